@@ -1,0 +1,248 @@
+#include "app/driver.hpp"
+
+#include "app/game.hpp"
+#include "app/json_line.hpp"
+#include "platform/prefs/prefs.hpp"
+#include "platform/services/log.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <vector>
+
+namespace klipso {
+
+namespace {
+
+constexpr int kMainScene = 1;
+
+std::string strip_comment(const std::string& line) {
+    // '#' starts a comment at the start of the line or after a space, so "#" inside a word stays.
+    for (std::size_t i = 0; i < line.size(); ++i)
+        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
+    return line;
+}
+
+template <class T>
+bool parse_number(const std::string& s, T& out) {
+    if (s.empty()) return false;
+    auto res = std::from_chars(s.data(), s.data() + s.size(), out);
+    return res.ec == std::errc() && res.ptr == s.data() + s.size();
+}
+
+std::string rest_of(std::istringstream& args) {
+    std::string rest;
+    std::getline(args >> std::ws, rest);
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.pop_back();
+    return rest;
+}
+
+} // namespace
+
+bool ScriptDriver::wait_for_main_scene() {
+    // Sign-in answers on a later frame; a minute of game time without one means it never will.
+    for (int i = 0; i < 3600; ++i) {
+        Scene* s = game_.scene();
+        if (s && s->number() == kMainScene && !game_.director().pending()) return true;
+        if (run_frame) run_frame(kFrame);
+        else game_.frame(kFrame);
+    }
+    return false;
+}
+
+int ScriptDriver::run(std::istream& script) {
+    std::string raw;
+    while (!quit_ && std::getline(script, raw)) {
+        ++line_;
+        const std::string line = strip_comment(raw);
+        std::istringstream args(line);
+        std::string command;
+        if (!(args >> command)) continue;
+        try {
+            execute(command, args, line);
+        } catch (const Stop& stop) {
+            err_ << "line " << line_ << ": " << stop.reason << "\n";
+            return 2;
+        }
+        out_.flush();
+    }
+    return 0;
+}
+
+void ScriptDriver::execute(const std::string& command, std::istringstream& args, const std::string&) {
+    auto count = [&](const char* what) -> long {
+        std::string n;
+        if (!(args >> n)) return 1;
+        long v = 0;
+        if (!parse_number(n, v) || v < 0) throw Stop{std::string(what) + " takes a whole number, not '" + n + "'"};
+        return v;
+    };
+    auto no_more = [&] {
+        std::string extra;
+        if (args >> extra) throw Stop{"'" + command + "' does not take '" + extra + "'"};
+    };
+    if (command == "tap") {
+        const long n = count("tap");
+        no_more();
+        tap(n);
+    } else if (command == "frame") {
+        const long n = count("frame");
+        no_more();
+        frames(n);
+    } else if (command == "wait") {
+        std::string s;
+        double seconds = 0;
+        if (!(args >> s) || !parse_number(s, seconds) || !(seconds >= 0) || !std::isfinite(seconds))
+            throw Stop{"wait takes a number of seconds"};
+        no_more();
+        // Whole frames until the time has passed; a hair of slack so 0.1 s is six frames.
+        frames(static_cast<long>(std::ceil(seconds / static_cast<double>(kFrame) - 1e-6)));
+    } else if (command == "press") {
+        std::string spec;
+        if (!(args >> spec)) throw Stop{"press needs a handler name"};
+        no_more();
+        press(spec);
+    } else if (command == "set") {
+        set(args, "");
+    } else if (command == "get") {
+        std::string key;
+        if (!(args >> key)) throw Stop{"get needs a key"};
+        no_more();
+        const PrefValue* v = game_.prefs().find(key);
+        out_ << (v ? json_value(*v) : "null") << "\n";
+    } else if (command == "prefs") {
+        no_more();
+        print_prefs();
+    } else if (command == "texts") {
+        no_more();
+        print_texts();
+    } else if (command == "log") {
+        no_more();
+        print_log();
+    } else if (command == "background") {
+        no_more();
+        game_.go_background();
+    } else if (command == "foreground") {
+        no_more();
+        game_.go_foreground();
+    } else if (command == "screenshot") {
+        const std::string file = rest_of(args);
+        if (file.empty()) throw Stop{"screenshot needs a file name"};
+        if (!screenshot) throw Stop{"screenshot needs a window (run without --headless)"};
+        if (auto error = screenshot(file); !error.empty()) throw Stop{"screenshot: " + error};
+    } else if (command == "quit") {
+        no_more();
+        quit_ = true;
+    } else {
+        throw Stop{"unknown command '" + command + "'"};
+    }
+}
+
+void ScriptDriver::frames(long n) {
+    for (long i = 0; i < n; ++i) {
+        if (run_frame) run_frame(kFrame);
+        else game_.frame(kFrame);
+    }
+}
+
+void ScriptDriver::tap(long n) {
+    for (long i = 0; i < n; ++i) press("Clicked");
+}
+
+void ScriptDriver::press(const std::string& spec) {
+    const auto at = spec.find('@');
+    const std::string handler = spec.substr(0, at);
+    const std::string object = at == std::string::npos ? "" : spec.substr(at + 1);
+    Scene* scene = game_.scene();
+    if (!scene) throw Stop{"no scene is loaded"};
+    std::vector<SceneObject*> found;
+    scene->visit([&](SceneObject& o) {
+        if (!o.button || !o.button->has_handler(handler)) return;
+        const std::string path = o.path();
+        const bool named = object.empty() || o.name == object || path == object ||
+                           (path.size() > object.size() && path.ends_with("/" + object));
+        if (named) found.push_back(&o);
+    });
+    if (found.empty())
+        throw Stop{"no button is bound to '" + handler + "'" + (object.empty() ? "" : " on '" + object + "'")};
+    if (found.size() > 1) {
+        std::string names;
+        for (auto* o : found) names += " " + o->path();
+        throw Stop{std::to_string(found.size()) + " buttons are bound to '" + handler +
+                   "'; pick one with " + handler + "@OBJECT:" + names};
+    }
+    SceneObject& target = *found.front();
+    if (!target.visible() || !target.button->interactable) {
+        // A player could not press it either: said, not fatal, so scripts can probe locks.
+        err_ << "line " << line_ << ": " << target.path() << " cannot be pressed now ("
+             << (target.visible() ? "not interactable" : "hidden") << ")\n";
+        return;
+    }
+    target.button->press();
+}
+
+void ScriptDriver::set(std::istringstream& args, const std::string&) {
+    std::string key, type;
+    if (!(args >> key >> type)) throw Stop{"set needs a key, a type (int, float or string) and a value"};
+    const std::string value = rest_of(args);
+    Prefs& prefs = game_.prefs();
+    if (type == "int") {
+        std::int32_t v = 0;
+        if (!parse_number(value, v)) throw Stop{"'" + value + "' is not a 32-bit int"};
+        prefs.set_int(key, v);
+    } else if (type == "float") {
+        float v = 0;
+        if (!parse_number(value, v)) throw Stop{"'" + value + "' is not a float"};
+        prefs.set_float(key, v);
+    } else if (type == "string") {
+        prefs.set_string(key, value);
+    } else {
+        throw Stop{"unknown type '" + type + "' (int, float or string)"};
+    }
+}
+
+void ScriptDriver::print_prefs() {
+    std::string line = "{";
+    bool first = true;
+    for (const auto& [key, value] : game_.prefs().sorted()) {
+        if (!first) line += ",";
+        first = false;
+        line += json_string(key) + ":" + json_value(value);
+    }
+    out_ << line << "}\n";
+}
+
+void ScriptDriver::print_texts() {
+    std::string line = "{";
+    std::map<std::string, int> seen;
+    bool first = true;
+    if (Scene* scene = game_.scene()) {
+        scene->visit([&](SceneObject& o) {
+            if (!o.text) return;
+            std::string path = o.path();
+            // Copies of one template share a path; later ones are told apart by a number.
+            if (int n = ++seen[path]; n > 1) path += "#" + std::to_string(n);
+            if (!first) line += ",";
+            first = false;
+            line += json_string(path) + ":" + json_string(o.text->text);
+        });
+    }
+    out_ << line << "}\n";
+}
+
+void ScriptDriver::print_log() {
+    const Log& log = game_.log();
+    const std::uint64_t total = log.written();
+    const std::uint64_t fresh = std::min<std::uint64_t>(total - log_seen_, log.recent().size());
+    std::string line = "[";
+    for (std::size_t i = log.recent().size() - fresh; i < log.recent().size(); ++i) {
+        const auto& entry = log.recent()[i];
+        if (line.size() > 1) line += ",";
+        line += json_string((entry.level == LogLevel::Error ? "error: " : "") + entry.text);
+    }
+    log_seen_ = total;
+    out_ << line << "]\n";
+}
+
+} // namespace klipso

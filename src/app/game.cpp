@@ -1,0 +1,174 @@
+#include "app/game.hpp"
+
+#include "app/modules.hpp"
+#include "backends/headless/recording_audio.hpp"
+#include "backends/local/local_game_services.hpp"
+#include "online/game_services.hpp"
+#include "platform/audio/audio.hpp"
+#include "platform/prefs/prefs.hpp"
+#include "platform/prefs/sqlite_store.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/main_queue.hpp"
+#include "platform/services/random.hpp"
+#include "platform/services/screen.hpp"
+
+#include <chrono>
+
+namespace klipso {
+
+namespace {
+constexpr int kStartScene = 0;
+constexpr int kMainScene = 1;
+
+std::uint64_t clock_seed() {
+    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+// The game-services settings: which provider, its name and the three board identifiers.
+LocalBoardsSettings read_game_services(const ContentDir& content) {
+    const JsonField s = content.settings_section("game_services");
+    s.only({"provider", "service_name", "player_name", "leaderboard_biggest_level",
+            "leaderboard_likes", "leaderboard_subscribers", "board_titles"});
+    LeaderboardIds::leaderboard_biggest_level =
+        s.string_or("leaderboard_biggest_level", LeaderboardIds::leaderboard_biggest_level);
+    LeaderboardIds::leaderboard_likes = s.string_or("leaderboard_likes", LeaderboardIds::leaderboard_likes);
+    LeaderboardIds::leaderboard_subscribers =
+        s.string_or("leaderboard_subscribers", LeaderboardIds::leaderboard_subscribers);
+    LocalBoardsSettings local;
+    local.service_name = s.string_or("service_name", local.service_name);
+    local.player_name = s.string_or("player_name", local.player_name);
+    const auto titles = s.maybe("board_titles");
+    auto title = [&](std::size_t i, const char* fallback) {
+        return titles ? titles->at(i).string() : std::string(fallback);
+    };
+    local.boards = {{LeaderboardIds::leaderboard_biggest_level, title(0, "Biggest level")},
+                    {LeaderboardIds::leaderboard_likes, title(1, "Likes")},
+                    {LeaderboardIds::leaderboard_subscribers, title(2, "Subscribers")}};
+    const std::string provider = s.string_or("provider", "local");
+    if (provider != "local") s.at("provider").fail("unknown provider \"" + provider + "\" (known: local)");
+    return local;
+}
+} // namespace
+
+Game::Game(GameOptions options) : options_(std::move(options)) {
+    log_ = std::make_unique<Log>([sink = options_.log_sink](LogLevel level, std::string_view line) {
+        if (sink) sink(level == LogLevel::Error ? 1 : 0, line);
+    });
+    // Content first: a broken file stops the game before anything is written.
+    content_ = std::make_unique<ContentDir>(options_.content_root);
+    if (options_.settings_file)
+        content_->merge_settings(read_json_file(*options_.settings_file, options_.settings_file->string()));
+    start_layout_ = std::make_unique<SceneLayout>(
+        SceneLayout::load(options_.content_root, "content/scenes/start.json", &content_->animations()));
+    main_layout_ = std::make_unique<SceneLayout>(
+        SceneLayout::load(options_.content_root, "content/scenes/main", &content_->animations()));
+    const LocalBoardsSettings boards = read_game_services(*content_);
+
+    data_ = std::make_unique<DataFolder>(options_.data_dir);
+    try {
+        store_ = std::make_unique<SqlitePrefsStore>(data_->file("prefs.sqlite3"));
+    } catch (const StoreError& e) {
+        throw StartupError(e.what());
+    }
+    if (!store_->recovery_note().empty()) notices_.push_back(store_->recovery_note());
+    prefs_ = std::make_unique<Prefs>();
+    prefs_->attach(*store_);
+
+    random_ = std::make_unique<SeededRandom>(options_.seed ? options_.seed : clock_seed());
+    queue_ = std::make_unique<MainThreadQueue>();
+    screen_ = std::make_unique<Screen>();
+    recording_audio_ = std::make_unique<RecordingAudio>(runtime_.clock);
+    if (options_.game_services) {
+        game_services_ = options_.game_services(*queue_);
+    } else {
+        try {
+            auto local = std::make_unique<LocalGameServices>(data_->file("leaderboards.sqlite3"), *queue_, boards);
+            if (!local->recovery_note().empty()) notices_.push_back(local->recovery_note());
+            local_boards_ = local.get();
+            game_services_ = std::move(local);
+        } catch (const StoreError& e) {
+            throw StartupError(e.what());
+        }
+    }
+    for (const auto& note : notices_) log_->error(note);
+
+    runtime_.prefs = prefs_.get();
+    runtime_.log = log_.get();
+    runtime_.random = random_.get();
+    runtime_.screen = screen_.get();
+    runtime_.main_queue = queue_.get();
+    runtime_.animations = &content_->animations();
+    runtime_.game_services = game_services_.get();
+    runtime_.data_dir = data_->path();
+    use_audio(recording_audio_.get());
+    GameServices::install(game_services_.get(), log_.get());
+
+    director_ = std::make_unique<Director>(runtime_);
+    modules_ = make_modules(*this, boards.player_name);
+    director_->add_scene(kStartScene, "start", [this](Scene& s) { build_scene(s, *start_layout_); });
+    director_->add_scene(kMainScene, "main", [this](Scene& s) { build_scene(s, *main_layout_); });
+}
+
+Game::~Game() {
+    director_.reset(); // scenes first: their components may still write
+    GameServices::install(nullptr, nullptr);
+    save_now();
+}
+
+void Game::use_audio(AudioDevice* device) {
+    runtime_.audio = device;
+    auto mixer = std::make_unique<Mixer>(device);
+    if (mixer_)
+        if (auto volume = mixer_->get_float("volume")) mixer->set_float("volume", *volume);
+    mixer_ = std::move(mixer);
+    runtime_.mixer = mixer_.get();
+}
+
+void Game::build_scene(Scene& scene, const SceneLayout& layout) {
+    layout.build(scene);
+    for (auto& module : modules_) module->install(scene);
+}
+
+void Game::start() { director_->start(kStartScene); }
+
+void Game::begin_frame(float dt) { director_->begin_frame(dt); }
+
+void Game::end_frame() {
+    director_->end_frame();
+    flush_if_due();
+}
+
+void Game::frame(float dt) {
+    begin_frame(dt);
+    end_frame();
+}
+
+void Game::flush_if_due() {
+    try {
+        prefs_->flush_if_due(Prefs::Clock::now());
+        save_failing_ = false;
+    } catch (const StoreError& e) {
+        // Kept in memory and retried on the next flush; said once per failing stretch.
+        if (!save_failing_) log_->error(std::string("The game could not be saved: ") + e.what());
+        save_failing_ = true;
+    }
+}
+
+bool Game::save_now() {
+    try {
+        prefs_->flush();
+        return true;
+    } catch (const StoreError& e) {
+        log_->error(std::string("The game could not be saved: ") + e.what());
+        return false;
+    }
+}
+
+void Game::go_background() {
+    director_->set_paused(true);
+    save_now();
+}
+
+void Game::go_foreground() { director_->set_paused(false); }
+
+} // namespace klipso

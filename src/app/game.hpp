@@ -1,0 +1,102 @@
+#pragma once
+// The whole game without its window: content, saved state, services, the runtime and the two
+// scenes. Back ends drive it frame by frame; the headless driver and tests use it directly.
+
+#include "app/data_folder.hpp"
+#include "platform/content/content_dir.hpp"
+#include "platform/content/layout.hpp"
+#include "platform/scene/director.hpp"
+#include "platform/scene/module.hpp"
+#include "platform/services/game_services.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace klipso {
+
+class AudioDevice;
+class Log;
+class LocalGameServices;
+class MainThreadQueue;
+class Mixer;
+class Prefs;
+class Random;
+class RecordingAudio;
+class SqlitePrefsStore;
+struct Screen;
+
+struct GameOptions {
+    std::filesystem::path data_dir;
+    std::filesystem::path content_root;        // holds content/ and assets/
+    std::optional<std::filesystem::path> settings_file; // the player's overrides
+    std::uint64_t seed = 0;                    // 0: seeded from the clock
+    std::function<void(int level, std::string_view line)> log_sink; // 0 info, 1 error
+    // Tests swap the provider (a refusing one, say); by default the settings choose.
+    std::function<std::unique_ptr<GameServicesProvider>(MainThreadQueue&)> game_services;
+};
+
+class Game {
+public:
+    // Loads and checks the content, opens the data folder and the saved state. Throws
+    // StartupError or ContentError with a message for the player.
+    explicit Game(GameOptions options);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // A back end with real sound gives its device before `start`; otherwise sound is recorded.
+    void use_audio(AudioDevice* device);
+    void start();
+    void frame(float dt);
+    void begin_frame(float dt);
+    void end_frame();
+    void go_background();
+    void go_foreground();
+    // Writes everything unsaved; returns false (and says why in the log) if it could not.
+    bool save_now();
+
+    Runtime& runtime() { return runtime_; }
+    Director& director() { return *director_; }
+    Prefs& prefs() { return *prefs_; }
+    Log& log() { return *log_; }
+    Scene* scene() { return director_->current(); }
+    RecordingAudio* recording_audio() { return recording_audio_.get(); }
+    GameServicesProvider& game_services() { return *game_services_; }
+    LocalGameServices* local_boards() { return local_boards_; }
+    const ContentDir& content() const { return *content_; }
+    const GameOptions& options() const { return options_; }
+    // Lines the player must be told at start (a save that had to be moved aside).
+    const std::vector<std::string>& notices() const { return notices_; }
+
+private:
+    void build_scene(Scene& scene, const SceneLayout& layout);
+    void flush_if_due();
+
+    GameOptions options_;
+    std::unique_ptr<Log> log_;
+    std::unique_ptr<ContentDir> content_;
+    std::unique_ptr<SceneLayout> start_layout_;
+    std::unique_ptr<SceneLayout> main_layout_;
+    std::unique_ptr<DataFolder> data_;
+    std::unique_ptr<SqlitePrefsStore> store_;
+    std::unique_ptr<Prefs> prefs_;
+    std::unique_ptr<Random> random_;
+    std::unique_ptr<MainThreadQueue> queue_;
+    std::unique_ptr<Screen> screen_;
+    std::unique_ptr<RecordingAudio> recording_audio_;
+    std::unique_ptr<Mixer> mixer_;
+    std::unique_ptr<GameServicesProvider> game_services_;
+    LocalGameServices* local_boards_ = nullptr;
+    Runtime runtime_;
+    std::unique_ptr<Director> director_;
+    std::vector<std::unique_ptr<GameModule>> modules_;
+    std::vector<std::string> notices_;
+    bool save_failing_ = false;
+};
+
+} // namespace klipso

@@ -1,0 +1,107 @@
+// klipso: the game in a window, or headless with a script (--headless --script FILE).
+
+#include "app/data_folder.hpp"
+#include "app/driver.hpp"
+#include "app/game.hpp"
+#include "platform/content/content_error.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <unistd.h>
+
+#ifdef KLIPSO_HAS_WINDOW
+#include "backends/sdl/sdl_app.hpp"
+#endif
+
+namespace fs = std::filesystem;
+using namespace klipso;
+
+namespace {
+
+// Installed data first, then the source tree the binary was built from; KLIPSO_DATA overrides.
+fs::path find_content_root(const char* argv0) {
+    if (const char* env = std::getenv("KLIPSO_DATA"); env && *env) return env;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    const fs::path base = ec ? fs::path(argv0).parent_path() : exe.parent_path();
+    const fs::path installed = base / ".." / "share" / "klipso-clicker";
+    if (fs::is_directory(installed / "content")) return fs::weakly_canonical(installed);
+    if (fs::is_directory(fs::path(KLIPSO_INSTALL_DATA_DIR) / "content")) return KLIPSO_INSTALL_DATA_DIR;
+    return KLIPSO_SOURCE_DATA_DIR;
+}
+
+int run_headless(Game& game, const std::string& script) {
+    ScriptDriver driver(game, std::cout, std::cerr);
+    game.start();
+    if (!driver.wait_for_main_scene()) {
+        std::cerr << "klipso: the start scene never handed over to the main scene\n";
+        return 1;
+    }
+    int status = 0;
+    if (script == "-") {
+        status = driver.run(std::cin);
+    } else {
+        std::ifstream in(script);
+        if (!in) {
+            std::cerr << "klipso: cannot read the script " << script << "\n";
+            return 1;
+        }
+        status = driver.run(in);
+    }
+    if (!game.save_now()) return status ? status : 1;
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Klipso Clicker: tap your Tuber, grow your channel."};
+    cli.set_version_flag("--version", std::string("klipso ") + KLIPSO_VERSION);
+    bool headless = false;
+    std::string script;
+    std::string data_dir;
+    std::string settings;
+    std::uint64_t seed = 0;
+    bool verbose = false;
+    cli.add_flag("--headless", headless, "Run without a window (needs --script)");
+    cli.add_option("--script", script, "Play a script of driver commands; - reads standard input");
+    cli.add_option("--data-dir", data_dir, "Folder of the saved game (default: $XDG_DATA_HOME/klipso-clicker)");
+    cli.add_option("--settings", settings, "A settings file merged over the built-in settings");
+    cli.add_option("--seed", seed, "Seed of the random draws (default: from the clock)");
+    cli.add_flag("-v,--verbose", verbose, "Write every log line to standard error");
+    CLI11_PARSE(cli, argc, argv);
+    if (headless && script.empty()) {
+        std::cerr << "klipso: --headless needs --script FILE (or - for standard input)\n";
+        return 2;
+    }
+
+    GameOptions options;
+    options.data_dir = data_dir.empty() ? default_data_folder() : fs::path(data_dir);
+    options.content_root = find_content_root(argv[0]);
+    if (!settings.empty()) options.settings_file = settings;
+    options.seed = seed;
+    options.log_sink = [verbose](int level, std::string_view line) {
+        if (verbose || level > 0) std::cerr << (level > 0 ? "klipso: " : "klipso (info): ") << line << "\n";
+    };
+
+    try {
+        Game game(options);
+        if (headless) return run_headless(game, script);
+#ifdef KLIPSO_HAS_WINDOW
+        return run_window(game, script);
+#else
+        std::cerr << "klipso: this build has no window; run it with --headless --script FILE\n";
+        return 1;
+#endif
+    } catch (const StartupError& e) {
+        std::cerr << "klipso: " << e.what() << "\n";
+        return 1;
+    } catch (const ContentError& e) {
+        std::cerr << "klipso: bad content: " << e.what() << "\n";
+        return 1;
+    }
+}

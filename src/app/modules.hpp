@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/scene/module.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace klipso {
+
+class Game;
+
+// Every subsystem's module, in the order they add their components to a scene being built.
+std::vector<std::unique_ptr<GameModule>> make_modules(Game& game, const std::string& player_name);
+
+} // namespace klipso

@@ -1,0 +1,151 @@
+#include "core/click.hpp"
+
+#include "core/keys.hpp"
+#include "core/numbers.hpp"
+#include "online/game_services.hpp"
+#include "platform/prefs/prefs.hpp"
+
+namespace klipso {
+
+namespace {
+void set_text(TextElement* element, std::string value) {
+    if (element) element->text = std::move(value);
+}
+void apply_ladder(TextElement* element, float value, std::span<const SizeStep> ladder) {
+    if (!element) return;
+    if (auto size = ladder_size(value, ladder)) element->font_size = *size;
+}
+} // namespace
+
+void Click::create() {
+    prefs().set_int(keys::mnoznik, 0); // double coins never survive a restart
+    if (lvlupsource) lvlupsource->clip = lvlupsound;
+    gold = prefs().get_float(keys::gold, 0.0f);
+    exp = prefs().get_float(keys::exp, 0.0f);
+    expMax = prefs().get_float(keys::expMax, 100.0f);
+    lvl = prefs().get_int(keys::lvl, 1);
+    goldperclick = prefs().get_int(keys::goldperclick, 1);
+    suby = prefs().get_float(keys::suby, 0.0f);
+    set_text(suby_text, number_text(suby) + " subskrypcji");
+    wyswietlenia = prefs().get_float(keys::wyswietlenia, 0.0f);
+    like = prefs().get_float(keys::like, 0.0f);
+    prefs().set_int(keys::doubleexp, 0); // nor does double XP
+}
+
+void Click::Clicked() {
+    if (gold >= static_cast<float>(goldperclick)) {
+        if (efekt) efekt->emit(1);
+        if (efekt1) efekt1->emit(1);
+    }
+    const std::int32_t mode = prefs().get_int(keys::mnoznik, 0);
+    if (mode == 0) gold += static_cast<float>(goldperclick);
+    else if (mode == 1) gold += static_cast<float>(goldperclick) * 2.0f;
+    exp += prefs().get_int(keys::doubleexp, 0) == 1 ? 2.0f : 1.0f;
+    wyswietlenia += 2.0f;
+    like += 1.0f;
+}
+
+void Click::ShowLeaderboard() { GameServices::Show(); }
+
+void Click::frame() {
+    const std::string name = prefs().get_string(keys::pseudonim);
+    if (name != "1") set_text(UserName, name);
+    save_state();
+    set_count_texts();
+    update_dislikes();
+    set_main_texts();
+    apply_size_ladders();
+    if (exp >= expMax) level_up();
+    set_per_tap_text();
+}
+
+void Click::save_state() {
+    Prefs& p = prefs();
+    p.set_float(keys::gold, gold);
+    p.set_float(keys::exp, exp);
+    p.set_int(keys::lvl, lvl);
+    p.set_int(keys::goldperclick, goldperclick);
+    p.set_float(keys::suby, suby);
+    p.set_float(keys::wyswietlenia, wyswietlenia);
+    p.set_float(keys::like, like);
+}
+
+void Click::set_count_texts() {
+    const auto language = language_of(prefs().get_int(keys::jezyk, 0));
+    if (!language) return;
+    set_text(dislike_text, abbreviated_count(dislike, CountKind::Likes, *language));
+    set_text(like_text, abbreviated_count(like, CountKind::Likes, *language));
+    set_text(suby_text, abbreviated_count(suby, CountKind::Subscribers, *language));
+    set_text(wyswietlenia_text, abbreviated_count(wyswietlenia, CountKind::Views, *language));
+}
+
+void Click::update_dislikes() {
+    const float rate = prefs().get_float(keys::reputacja123, 0.0f);
+    dislike = round_half_even(like * rate) / 100.0f;
+    if (prefs().get_int(keys::likedown, 0) == 1) dislike += 1.0f;
+}
+
+void Click::set_main_texts() {
+    set_text(goldDisplay, whole_number(gold) + "$");
+    set_text(expInfo, whole_number(exp) + "/" + whole_number(expMax));
+    set_text(levelText, whole_number(lvl));
+}
+
+void Click::apply_size_ladders() {
+    apply_ladder(goldDisplay, gold, ladders::coins);
+    apply_ladder(expInfo, expMax, ladders::experience);
+    apply_ladder(gpc, static_cast<float>(goldperclick), ladders::per_tap);
+}
+
+void Click::level_up() {
+    Prefs& p = prefs();
+    exp = 0.0f;
+    expMax = round_half_even(expMax * 1.8f);
+    const float subscribers = round_half_even(expMax * 0.9f);
+    suby += subscribers;
+    p.set_float(keys::suby, suby);
+    const float views = round_half_even(expMax * 0.4f);
+    wyswietlenia += views;
+    p.set_float(keys::wyswietlenia, wyswietlenia);
+    const float likes = round_half_even(expMax * 0.15f);
+    like += likes;
+    p.set_float(keys::like, like);
+
+    if (const auto language = language_of(p.get_int(keys::jezyk, 0))) {
+        const bool en = *language == Language::English;
+        set_text(pluswidzowie, "+ " + whole_number(subscribers) + (en ? " subscribers" : " widzów"));
+        set_text(pluswyswietlenia, "+ " + whole_number(views) + (en ? " views" : " wyświetleń"));
+        set_text(pluslike, "+ " + whole_number(likes) + (en ? " likes" : " łapek"));
+    }
+    lvl += 1;
+    p.set_float(keys::expMax, expMax);
+
+    if (lvlupsource) lvlupsource->play();
+    if (lvlupanim && lvlupanim->animator) lvlupanim->animator->play("nowypoziom");
+
+    GameServices::PostToLeaderboard(lvl);
+    GameServices::PostToLeaderboardLikes(to_score(like));
+    GameServices::PostToLeaderboardSubs(to_score(suby));
+}
+
+void Click::set_per_tap_text() {
+    const std::int32_t mode = prefs().get_int(keys::mnoznik, 0);
+    const auto language = language_of(prefs().get_int(keys::jezyk, 0));
+    if ((mode != 0 && mode != 1) || !language) return;
+    // Doubling in 32 bits would overflow for huge click power; the text shows the true amount.
+    const std::int64_t amount = static_cast<std::int64_t>(goldperclick) * (mode == 1 ? 2 : 1);
+    const std::string shown = amount > INT32_MAX || amount < INT32_MIN
+                                  ? whole_number(static_cast<float>(amount))
+                                  : whole_number(static_cast<std::int32_t>(amount));
+    set_text(gpc, "+ " + shown + (*language == Language::English ? "$ /click" : "$ /klik"));
+}
+
+void expslider::frame() {
+    ilosc = prefs().get_float(keys::exp, 0.0f);
+    maxilosc = prefs().get_float(keys::expMax, 100.0f);
+    if (!suwakexp) return;
+    suwakexp->set_value(ilosc);
+    suwakexp->set_max(maxilosc);
+}
+
+} // namespace klipso

@@ -1,0 +1,69 @@
+#pragma once
+// The player's state and the heart of the main screen: coins, XP, level and the channel's counts.
+// Other components read and write these fields directly; every frame saves them.
+
+#include "platform/scene/scene.hpp"
+
+#include <cstdint>
+
+namespace klipso {
+
+class Click : public Component {
+public:
+    TextElement* gpc = nullptr;         // per-tap income
+    TextElement* goldDisplay = nullptr; // coins
+    TextElement* levelText = nullptr;
+    float gold = 0.0f;
+    std::int32_t goldperclick = 1;
+    float exp = 0.0f;
+    TextElement* expInfo = nullptr; // "XP/needed"
+    float expMax = 100.0f;
+    std::int32_t lvl = 1;
+    ParticleEffect* efekt = nullptr;
+    ParticleEffect* efekt1 = nullptr;
+    AudioClip lvlupsound;
+    AudioSource* lvlupsource = nullptr;
+    SceneObject* lvlupanim = nullptr; // level-up panel; its animator has the state "nowypoziom"
+    TextElement* UserName = nullptr;
+    float suby = 0.0f;
+    TextElement* suby_text = nullptr;
+    float wyswietlenia = 0.0f;
+    TextElement* wyswietlenia_text = nullptr;
+    float like = 0.0f;
+    TextElement* like_text = nullptr;
+    float dislike = 0.0f; // recomputed from `like` every frame, never saved
+    TextElement* dislike_text = nullptr;
+    TextElement* pluswidzowie = nullptr;     // level-up gain lines: subscribers,
+    TextElement* pluslike = nullptr;         // likes,
+    TextElement* pluswyswietlenia = nullptr; // views
+
+    void create() override;
+    void frame() override;
+
+    // The tap on the active Tuber's picture.
+    void Clicked();
+    // Opens the list of all leaderboards.
+    void ShowLeaderboard();
+
+private:
+    void save_state();
+    void set_count_texts();
+    void update_dislikes();
+    void set_main_texts();
+    void apply_size_ladders();
+    void level_up();
+    void set_per_tap_text();
+};
+
+// Drives the XP bar from the saved XP, one frame behind Click at most.
+class expslider : public Component {
+public:
+    Click* click = nullptr; // wired in the scene; the bar follows the saved values instead
+    Slider* suwakexp = nullptr;
+    float ilosc = 0.0f;
+    float maxilosc = 100.0f;
+
+    void frame() override;
+};
+
+} // namespace klipso

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/scene/module.hpp"
+
+namespace klipso {
+
+// Puts `Click` on the Tuber's picture and `expslider` on the XP bar of the main scene.
+class CoreModule final : public GameModule {
+public:
+    void install(Scene& scene) override;
+};
+
+} // namespace klipso

@@ -1,0 +1,21 @@
+#pragma once
+// The in-game screen on which the local boards are shown: a title, one block per board with the
+// best score and the latest posts, and a close button.
+
+#include "platform/scene/scene.hpp"
+#include "platform/services/game_services.hpp"
+
+namespace klipso {
+
+class BoardScreen final : public Component, public BoardViewer {
+public:
+    TextElement* title = nullptr;
+    TextElement* boards = nullptr;
+    TextElement* player = nullptr;
+    std::string player_name;
+
+    void show_boards(const std::vector<BoardSummary>& summaries) override;
+    void close_boards();
+};
+
+} // namespace klipso

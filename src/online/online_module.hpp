@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/scene/module.hpp"
+
+#include <functional>
+#include <string>
+
+namespace klipso {
+
+class BoardViewer;
+
+// The start scene's sign-in, and the main scene's board screen for providers without screens.
+class OnlineModule final : public GameModule {
+public:
+    // `attach_viewer` is told the board screen of each new main scene (nullptr when it goes).
+    OnlineModule(std::function<void(BoardViewer*)> attach_viewer, std::string player_name)
+        : attach_viewer_(std::move(attach_viewer)), player_name_(std::move(player_name)) {}
+    void install(Scene& scene) override;
+
+private:
+    std::function<void(BoardViewer*)> attach_viewer_;
+    std::string player_name_;
+};
+
+} // namespace klipso

@@ -1,0 +1,65 @@
+#pragma once
+// Reading content files with errors that say where: every accessor knows the file and the field
+// path it is reading, and throws ContentError naming both.
+
+#include "platform/content/content_error.hpp"
+#include "platform/geometry.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace klipso {
+
+using Json = nlohmann::json;
+
+// A parsed file; throws ContentError when it is missing or not JSON.
+Json read_json_file(const std::filesystem::path& file, const std::string& shown_name);
+
+class JsonField {
+public:
+    JsonField(const Json& node, std::string file, std::string path)
+        : node_(&node), file_(std::move(file)), path_(std::move(path)) {}
+
+    const Json& node() const { return *node_; }
+    const std::string& file() const { return file_; }
+    const std::string& path() const { return path_; }
+
+    bool has(std::string_view key) const;
+    JsonField at(std::string_view key) const; // required member
+    std::optional<JsonField> maybe(std::string_view key) const;
+    JsonField at(std::size_t index) const;
+    std::size_t size() const; // of an array
+    // Fails on any member not in `allowed`: a misspelt field is an error, not a silent default.
+    void only(std::initializer_list<std::string_view> allowed) const;
+
+    std::string string() const;
+    double number() const;
+    float real() const { return static_cast<float>(number()); }
+    int integer() const;
+    bool boolean() const;
+    Vec2 vec2() const;
+    Colour colour() const; // "#rrggbb" or "#rrggbbaa"
+
+    std::string string_or(std::string_view key, std::string fallback) const;
+    float real_or(std::string_view key, float fallback) const;
+    int integer_or(std::string_view key, int fallback) const;
+    bool boolean_or(std::string_view key, bool fallback) const;
+    Vec2 vec2_or(std::string_view key, Vec2 fallback) const;
+    Colour colour_or(std::string_view key, Colour fallback) const;
+
+    [[noreturn]] void fail(const std::string& problem) const;
+    void expect_array() const;
+    void expect_object() const;
+
+private:
+    const Json* node_;
+    std::string file_;
+    std::string path_;
+};
+
+} // namespace klipso

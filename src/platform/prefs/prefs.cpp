@@ -1,0 +1,94 @@
+#include "platform/prefs/prefs.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace klipso {
+
+const PrefValue* Prefs::find(std::string_view key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
+std::int32_t Prefs::get_int(std::string_view key, std::int32_t fallback) const {
+    const auto* v = find(key);
+    const auto* i = v ? std::get_if<std::int32_t>(v) : nullptr;
+    return i ? *i : fallback;
+}
+
+float Prefs::get_float(std::string_view key, float fallback) const {
+    const auto* v = find(key);
+    const auto* f = v ? std::get_if<float>(v) : nullptr;
+    return f ? *f : fallback;
+}
+
+std::string Prefs::get_string(std::string_view key, std::string_view fallback) const {
+    const auto* v = find(key);
+    const auto* s = v ? std::get_if<std::string>(v) : nullptr;
+    return s ? *s : std::string(fallback);
+}
+
+namespace {
+// Floats compare by bits so that writing -0 over 0, or NaN over NaN, still counts as a change.
+bool same_value(const PrefValue& a, const PrefValue& b) {
+    if (a.index() != b.index()) return false;
+    if (const auto* fa = std::get_if<float>(&a)) {
+        const float fb = std::get<float>(b);
+        return std::memcmp(fa, &fb, sizeof(float)) == 0;
+    }
+    return a == b;
+}
+} // namespace
+
+void Prefs::set(std::string_view key, PrefValue value) {
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+        // The per-frame saves mostly write what is already there: those cost no disk write.
+        if (same_value(it->second, value)) return;
+        it->second = std::move(value);
+    } else {
+        it = values_.emplace(std::string(key), std::move(value)).first;
+    }
+    if (store_ && !dirty_.contains(key)) dirty_.insert(it->first);
+}
+
+void Prefs::delete_all() {
+    values_.clear();
+    dirty_.clear();
+    if (store_) store_->delete_all();
+}
+
+std::vector<std::pair<std::string, PrefValue>> Prefs::sorted() const {
+    std::vector<std::pair<std::string, PrefValue>> out(values_.begin(), values_.end());
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+}
+
+void Prefs::attach(PrefsStore& store) {
+    store_ = &store;
+    dirty_.clear();
+    values_.clear();
+    for (auto& change : store.load_all()) values_[change.key] = std::move(change.value);
+    last_flush_ = Clock::now();
+}
+
+void Prefs::flush() {
+    if (!store_ || dirty_.empty()) return;
+    std::vector<PrefChange> changes;
+    changes.reserve(dirty_.size());
+    for (const auto& key : dirty_) {
+        auto it = values_.find(key);
+        if (it != values_.end()) changes.push_back({key, it->second});
+    }
+    store_->write(changes);
+    dirty_.clear();
+    last_flush_ = Clock::now();
+    ++flush_count_;
+}
+
+void Prefs::flush_if_due(Clock::time_point now, std::chrono::milliseconds interval) {
+    if (dirty_.empty() || now - last_flush_ < interval) return;
+    flush();
+}
+
+} // namespace klipso

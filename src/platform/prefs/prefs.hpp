@@ -1,0 +1,88 @@
+#pragma once
+// The saved state: a flat map from keys to 32-bit ints, floats or strings. Reads and writes hit
+// memory; an attached store receives the changed keys in one batch at most once a second
+// (write-behind), when the game goes to the background and at quit.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+#include <vector>
+
+namespace klipso {
+
+using PrefValue = std::variant<std::int32_t, float, std::string>;
+
+struct PrefChange {
+    std::string key;
+    PrefValue value;
+};
+
+// Where the saved state lives between runs.
+class PrefsStore {
+public:
+    virtual ~PrefsStore() = default;
+    virtual std::vector<PrefChange> load_all() = 0;
+    // Writes all changes atomically: after a crash either all of them or none are kept.
+    virtual void write(const std::vector<PrefChange>& changes) = 0;
+    virtual void delete_all() = 0;
+};
+
+class Prefs {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    Prefs() = default;
+    Prefs(const Prefs&) = delete;
+    Prefs& operator=(const Prefs&) = delete;
+
+    // A key that is absent, or holds another type, reads as the default.
+    std::int32_t get_int(std::string_view key, std::int32_t fallback = 0) const;
+    float get_float(std::string_view key, float fallback = 0.0f) const;
+    std::string get_string(std::string_view key, std::string_view fallback = {}) const;
+    const PrefValue* find(std::string_view key) const;
+    bool has(std::string_view key) const { return find(key) != nullptr; }
+
+    void set_int(std::string_view key, std::int32_t value) { set(key, PrefValue(value)); }
+    void set_float(std::string_view key, float value) { set(key, PrefValue(value)); }
+    void set_string(std::string_view key, std::string_view value) {
+        set(key, PrefValue(std::string(value)));
+    }
+    // Removes every key; with a store attached the deletion is committed before returning.
+    void delete_all();
+
+    // Every key with its value, sorted by key.
+    std::vector<std::pair<std::string, PrefValue>> sorted() const;
+    std::size_t size() const { return values_.size(); }
+
+    // Loads the store's contents and sends later changes to it.
+    void attach(PrefsStore& store);
+    bool has_unsaved_changes() const { return !dirty_.empty(); }
+    void flush();
+    // Flushes when something changed and the last flush is at least `interval` old.
+    void flush_if_due(Clock::time_point now,
+                      std::chrono::milliseconds interval = std::chrono::milliseconds(1000));
+    std::uint64_t flush_count() const { return flush_count_; }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    void set(std::string_view key, PrefValue value);
+
+    std::unordered_map<std::string, PrefValue, Hash, std::equal_to<>> values_;
+    std::unordered_set<std::string, Hash, std::equal_to<>> dirty_;
+    PrefsStore* store_ = nullptr;
+    Clock::time_point last_flush_{};
+    std::uint64_t flush_count_ = 0;
+};
+
+} // namespace klipso

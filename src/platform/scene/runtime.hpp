@@ -1,0 +1,42 @@
+#pragma once
+// What every scene and component reaches of the engine: the frame clock and the services.
+// The app fills it in; tests fill it with fakes.
+
+#include <cstdint>
+#include <filesystem>
+
+namespace klipso {
+
+class AnimationLibrary;
+class AudioDevice;
+class Director;
+class GameServicesProvider;
+class Log;
+class MainThreadQueue;
+class Mixer;
+class Prefs;
+class Random;
+struct Screen;
+
+struct FrameClock {
+    double time = 0.0;       // game time: the sum of all frame durations so far
+    float delta = 0.0f;      // duration of the current frame, in seconds
+    std::uint64_t frame = 0; // frames run so far
+};
+
+struct Runtime {
+    FrameClock clock;
+    Prefs* prefs = nullptr;
+    Log* log = nullptr;
+    Random* random = nullptr;
+    AudioDevice* audio = nullptr;
+    Mixer* mixer = nullptr;
+    Screen* screen = nullptr;
+    MainThreadQueue* main_queue = nullptr;
+    AnimationLibrary* animations = nullptr;
+    Director* director = nullptr;
+    GameServicesProvider* game_services = nullptr;
+    std::filesystem::path data_dir;
+};
+
+} // namespace klipso

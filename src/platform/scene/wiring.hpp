@@ -1,0 +1,37 @@
+#pragma once
+// Finding the objects and parts a component needs when a scene is built from its layout. A
+// missing one is a content fault: the error names the object path and who needed it.
+
+#include "platform/content/content_error.hpp"
+#include "platform/scene/scene.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace klipso {
+
+class Wiring {
+public:
+    Wiring(Scene& scene, std::string who) : scene_(scene), who_(std::move(who)) {}
+
+    SceneObject& object(std::string_view path) const;
+    TextElement* text(std::string_view path) const;
+    Image* image(std::string_view path) const;
+    Button* button(std::string_view path) const;
+    Slider* slider(std::string_view path) const;
+    ParticleEffect* particles(std::string_view path) const;
+    AudioSource* audio(std::string_view path) const;
+    InputField* input(std::string_view path) const;
+    // Binds `handler` to the button at `path`.
+    template <class F>
+    void bind(std::string_view path, std::string handler, F&& call) const {
+        button(path)->bind(std::move(handler), std::forward<F>(call));
+    }
+
+private:
+    [[noreturn]] void missing(std::string_view path, std::string_view what) const;
+    Scene& scene_;
+    std::string who_;
+};
+
+} // namespace klipso

@@ -1,0 +1,127 @@
+#pragma once
+// Interface parts an object can carry: rect layout, text, image, button, slider, input field,
+// canvas and camera. Plain data with the few rules each part enforces itself (a slider clamps).
+
+#include "platform/geometry.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace klipso {
+
+class SceneObject;
+
+// Placement inside the parent's rect, in canvas units (y grows upwards). Anchors are fractions of
+// the parent rect; `position` is the pivot's offset from the anchor point; `size` is the size when
+// both anchors coincide and the amount added to the anchored span otherwise.
+struct RectLayout {
+    Vec2 anchor_min{0.5f, 0.5f};
+    Vec2 anchor_max{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 position;
+    Vec2 size{100.0f, 100.0f};
+    Vec2 scale{1.0f, 1.0f};
+    float depth = 0.0f;
+};
+
+// A rect in canvas space: the root canvas is centred on (0, 0).
+struct Box {
+    float x_min = 0.0f;
+    float y_min = 0.0f;
+    float x_max = 0.0f;
+    float y_max = 0.0f;
+    float width() const { return x_max - x_min; }
+    float height() const { return y_max - y_min; }
+    bool contains(Vec2 p) const { return p.x >= x_min && p.x <= x_max && p.y >= y_min && p.y <= y_max; }
+};
+
+enum class HAlign : std::uint8_t { Left, Center, Right };
+enum class VAlign : std::uint8_t { Top, Middle, Bottom };
+
+struct TextElement {
+    std::string text;
+    float font_size = 24.0f;
+    Colour colour{0.1f, 0.1f, 0.1f, 1.0f};
+    HAlign align = HAlign::Center;
+    VAlign valign = VAlign::Middle;
+    bool bold = false;
+    bool wrap = true;
+};
+
+// A sprite is named by its asset path without extension ("tubers/zenbolt"); empty means none.
+struct Sprite {
+    std::string id;
+    bool empty() const { return id.empty(); }
+    friend bool operator==(const Sprite&, const Sprite&) = default;
+};
+
+struct Image {
+    Sprite sprite;
+    Colour tint;
+    bool sliced = false;          // nine-slice with the insets the asset list gives
+    bool preserve_aspect = false; // fit the sprite inside the rect instead of stretching it
+};
+
+// One handler bound to a button: its name is what scripts and tests press it by.
+struct Binding {
+    std::string handler;
+    std::function<void()> call;
+};
+
+struct Button {
+    bool interactable = true;
+    std::vector<Binding> on_press;
+
+    void bind(std::string handler, std::function<void()> call) {
+        on_press.push_back({std::move(handler), std::move(call)});
+    }
+    bool has_handler(std::string_view handler) const;
+    // Runs every bound handler in binding order, as a press by the player does.
+    void press() const;
+};
+
+struct Slider {
+    float min = 0.0f;
+    float max = 1.0f;
+    bool whole_numbers = false;
+    bool interactive = false;          // the player can drag it
+    SceneObject* fill = nullptr;       // drawn over the track up to the value; hidden with its object
+    Colour track_colour{0.85f, 0.85f, 0.85f, 1.0f};
+    Colour fill_colour{0.9f, 0.22f, 0.21f, 1.0f};
+    std::string change_handler;        // name of the handler `on_change` calls
+    std::function<void(float)> on_change;
+
+    float value() const { return value_; }
+    // Clamps to [min, max] and reports a change, as a move by the player would.
+    void set_value(float v);
+    // A new range re-clamps the value.
+    void set_max(float m);
+    void set_min(float m);
+    float fraction() const;
+
+private:
+    float value_ = 0.0f;
+};
+
+struct InputField {
+    std::string text;
+    int character_limit = 0;              // 0: no limit (counted in UTF-16 code units)
+    SceneObject* text_view = nullptr;     // shows `text`
+    SceneObject* placeholder_view = nullptr; // shown while `text` is empty
+    bool focused = false;
+    std::size_t caret = 0;                // byte offset into `text`
+};
+
+struct Canvas {
+    bool enabled = true;
+    int order = 0;
+};
+
+struct Camera {
+    Colour background{1.0f, 1.0f, 1.0f, 1.0f};
+    bool render_once_requested = false;
+};
+
+} // namespace klipso
