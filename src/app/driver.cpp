@@ -40,6 +40,19 @@ std::string rest_of(std::istringstream& args) {
 
 } // namespace
 
+std::vector<SceneObject*> buttons_bound_to(Scene& scene, const std::string& handler,
+                                           const std::string& object) {
+    std::vector<SceneObject*> found;
+    scene.visit([&](SceneObject& o) {
+        if (!o.button || !o.button->has_handler(handler)) return;
+        const std::string path = o.path();
+        const bool named = object.empty() || o.name == object || path == object ||
+                           (path.size() > object.size() && path.ends_with("/" + object));
+        if (named) found.push_back(&o);
+    });
+    return found;
+}
+
 bool ScriptDriver::wait_for_main_scene() {
     // Sign-in answers on a later frame; a minute of game time without one means it never will.
     for (int i = 0; i < 3600; ++i) {
@@ -156,14 +169,7 @@ void ScriptDriver::press(const std::string& spec) {
     const std::string object = at == std::string::npos ? "" : spec.substr(at + 1);
     Scene* scene = game_.scene();
     if (!scene) throw Stop{"no scene is loaded"};
-    std::vector<SceneObject*> found;
-    scene->visit([&](SceneObject& o) {
-        if (!o.button || !o.button->has_handler(handler)) return;
-        const std::string path = o.path();
-        const bool named = object.empty() || o.name == object || path == object ||
-                           (path.size() > object.size() && path.ends_with("/" + object));
-        if (named) found.push_back(&o);
-    });
+    const std::vector<SceneObject*> found = buttons_bound_to(*scene, handler, object);
     if (found.empty())
         throw Stop{"no button is bound to '" + handler + "'" + (object.empty() ? "" : " on '" + object + "'")};
     if (found.size() > 1) {

@@ -17,10 +17,17 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace klipso {
 
 class Game;
+class Scene;
+class SceneObject;
+
+// The buttons of `scene` bound to `handler`; `object` (a name, or the end of a path) narrows them.
+std::vector<SceneObject*> buttons_bound_to(Scene& scene, const std::string& handler,
+                                           const std::string& object = {});
 
 class ScriptDriver {
 public:

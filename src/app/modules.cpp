@@ -4,12 +4,14 @@
 #include "backends/local/local_game_services.hpp"
 #include "core/core_module.hpp"
 #include "online/online_module.hpp"
+#include "ui/ui_module.hpp"
 
 namespace klipso {
 
 std::vector<std::unique_ptr<GameModule>> make_modules(Game& game, const std::string& player_name) {
     std::vector<std::unique_ptr<GameModule>> modules;
     modules.push_back(std::make_unique<CoreModule>());
+    modules.push_back(std::make_unique<UiModule>());
     modules.push_back(std::make_unique<OnlineModule>(
         [&game](BoardViewer* viewer) {
             if (auto* boards = game.local_boards()) boards->set_viewer(viewer);

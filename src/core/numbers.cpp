@@ -133,7 +133,7 @@ std::string number_text(float v) {
     const std::string digits(d.digits.begin(), d.digits.begin() + used);
     const int exponent = d.point - 1;
     std::string out = d.negative ? "-" : "";
-    if (exponent >= 7 || exponent < -5) {
+    if (exponent >= 7 || exponent <= -5) {
         out += digits.substr(0, 1);
         if (used > 1) out += "." + digits.substr(1);
         out += exponent < 0 ? "E-" : "E+";

@@ -2,14 +2,27 @@
 
 #include "platform/content/layout.hpp"
 
+#include <algorithm>
+#include <vector>
+
 namespace klipso {
 
 ContentDir::ContentDir(std::filesystem::path root) : root_(std::move(root)) {
     if (!std::filesystem::is_directory(root_ / "content"))
         throw ContentError(root_.string(), "", "holds no content/ folder");
     settings_ = read("settings.json");
-    const Json clips = read("animations.json");
-    load_animations(JsonField(clips, "content/animations.json", ""), animations_);
+    // One file per subsystem, so that each keeps its own clips.
+    std::vector<std::filesystem::path> files;
+    if (!std::filesystem::is_directory(root_ / "content" / "animations"))
+        throw ContentError("content/animations", "", "is missing (one clips file per subsystem)");
+    for (const auto& entry : std::filesystem::directory_iterator(root_ / "content" / "animations"))
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        const std::string relative = "animations/" + file.filename().string();
+        const Json clips = read(relative);
+        load_animations(JsonField(clips, "content/" + relative, ""), animations_);
+    }
 }
 
 Json ContentDir::read(const std::string& relative) const {

@@ -1,5 +1,6 @@
 #pragma once
-// The game's data folder: content/ (tables, layouts, texts, settings) and assets/ (art, sound).
+// The game's data folder: content/ (tables, layouts, texts, settings, animations/*.json) and
+// assets/ (art, sound).
 
 #include "platform/anim/animation.hpp"
 #include "platform/content/json_reader.hpp"

@@ -13,6 +13,17 @@ SceneObject& Wiring::object(std::string_view path) const {
     return *o;
 }
 
+SceneObject& Wiring::named(std::string_view name) const {
+    SceneObject* found = nullptr;
+    int count = 0;
+    scene_.visit([&](SceneObject& o) {
+        if (o.name == name && ++count == 1) found = &o;
+    });
+    if (count == 0) missing(name, "no object of this name,");
+    if (count > 1) missing(name, std::to_string(count) + " objects share this name, one is");
+    return *found;
+}
+
 TextElement* Wiring::text(std::string_view path) const {
     SceneObject& o = object(path);
     if (!o.text) missing(path, "a text");

@@ -15,6 +15,9 @@ public:
     Wiring(Scene& scene, std::string who) : scene_(scene), who_(std::move(who)) {}
 
     SceneObject& object(std::string_view path) const;
+    // The one object of the scene with this name, wherever it sits (texts that a table fills by
+    // element name); two objects with the name are a content fault.
+    SceneObject& named(std::string_view name) const;
     TextElement* text(std::string_view path) const;
     Image* image(std::string_view path) const;
     Button* button(std::string_view path) const;

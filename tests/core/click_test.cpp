@@ -1,0 +1,236 @@
+// The tap loop on the real main scene: taps, the per-frame save and texts, levelling up.
+
+#include "core/click.hpp"
+#include "core/keys.hpp"
+#include "support/test_game.hpp"
+
+#include <gtest/gtest.h>
+
+namespace klipso {
+namespace {
+
+using test::TestGame;
+
+constexpr const char* kCoins = "HUD/Coins";
+constexpr const char* kXp = "HUD/XpText";
+constexpr const char* kLevel = "HUD/Level";
+constexpr const char* kPerTap = "HUD/PerTap";
+
+class ClickTest : public ::testing::Test {
+protected:
+    TestGame play;
+    Click& click = play.component<Click>();
+    void tap(int n = 1) {
+        for (int i = 0; i < n; ++i) play.press("Clicked");
+    }
+};
+
+TEST_F(ClickTest, NewGameShowsZeroCoinsAndTheFirstLevel) {
+    play.frames(1);
+    EXPECT_EQ(play.text(kCoins), "0$");
+    EXPECT_EQ(play.text(kXp), "0/100");
+    EXPECT_EQ(play.text(kLevel), "1");
+    EXPECT_EQ(play.text(kPerTap), "+ 1$ /click");
+    EXPECT_EQ(play.prefs().get_int(keys::lvl, -1), 1);
+    EXPECT_EQ(play.prefs().get_float(keys::gold, -1), 0.0f);
+}
+
+TEST_F(ClickTest, FirstTapPaysWithoutParticlesLaterTapsShowThem) {
+    tap();
+    EXPECT_EQ(click.gold, 1.0f);
+    EXPECT_EQ(click.efekt->emitted(), 0u);
+    tap();
+    EXPECT_EQ(click.efekt->emitted(), 1u);
+    EXPECT_EQ(click.efekt1->emitted(), 1u);
+    EXPECT_EQ(click.wyswietlenia, 4.0f);
+    EXPECT_EQ(click.like, 2.0f);
+}
+
+TEST_F(ClickTest, DoubleCoinsPaysTwiceAndShowsTheDoubledAmount) {
+    click.goldperclick = 7;
+    play.prefs().set_int(keys::mnoznik, 1);
+    tap();
+    EXPECT_EQ(click.gold, 14.0f);
+    play.frames(1);
+    EXPECT_EQ(play.text(kPerTap), "+ 14$ /click");
+}
+
+TEST_F(ClickTest, UnknownCoinModePaysNothingAndLeavesThePerTapText) {
+    play.frames(1);
+    play.prefs().set_int(keys::mnoznik, 2);
+    tap();
+    play.frames(1);
+    EXPECT_EQ(click.gold, 0.0f);
+    EXPECT_EQ(click.exp, 1.0f);
+    EXPECT_EQ(play.text(kPerTap), "+ 1$ /click");
+}
+
+TEST_F(ClickTest, DoubleXpGivesTwoPointsPerTap) {
+    play.prefs().set_int(keys::doubleexp, 1);
+    tap();
+    EXPECT_EQ(click.exp, 2.0f);
+    EXPECT_EQ(click.wyswietlenia, 2.0f);
+    EXPECT_EQ(click.like, 1.0f);
+}
+
+TEST_F(ClickTest, TimedModesAreSwitchedOffByARestart) {
+    play.prefs().set_int(keys::mnoznik, 1);
+    play.prefs().set_int(keys::doubleexp, 1);
+    play.restart();
+    EXPECT_EQ(play.prefs().get_int(keys::mnoznik, -1), 0);
+    EXPECT_EQ(play.prefs().get_int(keys::doubleexp, -1), 0);
+}
+
+TEST_F(ClickTest, HundredTapsLevelUpWithTheFirstGains) {
+    tap(100);
+    play.frames(2);
+    EXPECT_EQ(click.lvl, 2);
+    EXPECT_EQ(click.exp, 0.0f);
+    EXPECT_EQ(click.expMax, 180.0f);
+    EXPECT_EQ(click.suby, 162.0f);
+    EXPECT_EQ(click.wyswietlenia, 272.0f);
+    EXPECT_EQ(click.like, 127.0f);
+    EXPECT_EQ(play.text("Overlays/LevelUp/PlusSubscribers"), "+ 162 subscribers");
+    EXPECT_EQ(play.text("Overlays/LevelUp/PlusViews"), "+ 72 views");
+    EXPECT_EQ(play.text("Overlays/LevelUp/PlusLikes"), "+ 27 likes");
+    EXPECT_EQ(play.object("Overlays/LevelUp").animator->state(), "nowypoziom");
+    EXPECT_EQ(play.audio().plays_of("sounds/levelup"), 1u);
+    EXPECT_EQ(play.prefs().get_int(keys::lvl, 0), 2);
+    EXPECT_EQ(play.prefs().get_float(keys::expMax, 0), 180.0f);
+}
+
+TEST_F(ClickTest, SurplusXpIsDroppedAndOneLevelUpHappensPerFrame) {
+    click.exp = 500.0f; // enough for several levels at once
+    play.frames(1);
+    EXPECT_EQ(click.lvl, 2);
+    EXPECT_EQ(click.exp, 0.0f);
+    EXPECT_EQ(click.expMax, 180.0f);
+}
+
+TEST_F(ClickTest, LevelUpTableFollowsTheRounding) {
+    struct Row {
+        int from;
+        float before, after, subs, views, likes;
+    };
+    const Row rows[] = {{1, 100, 180, 162, 72, 27},     {2, 180, 324, 292, 130, 49},
+                        {3, 324, 583, 525, 233, 87},    {4, 583, 1049, 944, 420, 157},
+                        {5, 1049, 1888, 1699, 755, 283}, {10, 19816, 35669, 32102, 14268, 5350}};
+    for (const auto& row : rows) {
+        while (click.lvl < row.from) {
+            click.exp = click.expMax;
+            play.frames(1);
+        }
+        ASSERT_EQ(click.expMax, row.before) << "level " << row.from;
+        const float subs = click.suby, views = click.wyswietlenia, likes = click.like;
+        click.exp = click.expMax;
+        play.frames(1);
+        EXPECT_EQ(click.expMax, row.after) << "level " << row.from;
+        EXPECT_EQ(click.suby - subs, row.subs) << "level " << row.from;
+        EXPECT_EQ(click.wyswietlenia - views, row.views) << "level " << row.from;
+        EXPECT_EQ(click.like - likes, row.likes) << "level " << row.from;
+    }
+}
+
+TEST_F(ClickTest, LevelUpPostsLevelLikesAndSubscribersInThatOrder) {
+    click.suby = 12345678.0f;
+    click.like = 40.0f;
+    click.exp = 100.0f;
+    play.frames(1);
+    const auto& posts = play.services().posts;
+    ASSERT_EQ(posts.size(), 3u);
+    EXPECT_EQ(posts[0].score, 2);
+    EXPECT_EQ(posts[0].board, "klipso.biggest_level");
+    EXPECT_EQ(posts[1].score, 67);
+    EXPECT_EQ(posts[1].board, "klipso.likes");
+    EXPECT_EQ(posts[2].score, 12345678 + 162);
+    EXPECT_EQ(posts[2].board, "klipso.subscribers");
+}
+
+TEST_F(ClickTest, DislikesFollowTheRateAndTheThumbsDown) {
+    struct Case {
+        float rate; // < 0: not saved
+        int thumbs_down;
+        float dislikes;
+        const char* shown_next_frame;
+    };
+    const Case cases[] = {{95, 0, 25.65f, "26"}, {95, 1, 26.65f, "27"}, {-1, 0, 0.0f, "0"}, {-1, 1, 1.0f, "1"}};
+    for (const auto& c : cases) {
+        play.prefs().delete_all();
+        if (c.rate >= 0) play.prefs().set_float(keys::reputacja123, c.rate);
+        play.prefs().set_int(keys::likedown, c.thumbs_down);
+        click.like = 27.0f;
+        play.frames(1);
+        EXPECT_FLOAT_EQ(click.dislike, c.dislikes) << c.rate << " " << c.thumbs_down;
+        play.frames(1); // the text shows the previous frame's count
+        EXPECT_EQ(play.text("Menus/MainMenu/Channel/Dislikes"), c.shown_next_frame);
+    }
+}
+
+TEST_F(ClickTest, CoinTextShrinksWithTheLadderAndNeverGrowsBack) {
+    const float start = play.object(kCoins).text->font_size;
+    click.gold = 5000000.0f;
+    play.frames(1);
+    EXPECT_EQ(play.object(kCoins).text->font_size, 25.0f);
+    click.gold = 20000000.0f;
+    play.frames(1);
+    EXPECT_EQ(play.object(kCoins).text->font_size, 22.0f);
+    click.gold = 10.0f;
+    play.frames(1);
+    EXPECT_EQ(play.object(kCoins).text->font_size, 22.0f);
+    EXPECT_NE(start, 22.0f);
+}
+
+TEST_F(ClickTest, UnknownLanguageLeavesCountTextsButSetsCoins) {
+    play.frames(1);
+    play.prefs().set_int(keys::jezyk, 2);
+    click.like = 5000.0f;
+    click.gold = 42.0f;
+    play.frames(1);
+    EXPECT_EQ(play.text("Menus/MainMenu/Channel/Likes"), "0");
+    EXPECT_EQ(play.text(kCoins), "42$");
+}
+
+TEST_F(ClickTest, PolishTexts) {
+    play.prefs().set_int(keys::jezyk, 1);
+    tap(100);
+    play.frames(2);
+    EXPECT_EQ(play.text(kPerTap), "+ 1$ /klik");
+    EXPECT_EQ(play.text("Menus/MainMenu/Channel/Subscribers"), "162 subskrypcji");
+    EXPECT_EQ(play.text("Overlays/LevelUp/PlusSubscribers"), "+ 162 widzów");
+    EXPECT_EQ(play.text("Overlays/LevelUp/PlusViews"), "+ 72 wyświetleń");
+    EXPECT_EQ(play.text("Overlays/LevelUp/PlusLikes"), "+ 27 łapek");
+}
+
+TEST_F(ClickTest, ChannelNameShowsUnlessItIsTheMarkerOne) {
+    play.prefs().set_string(keys::pseudonim, "Klipso TV");
+    play.frames(1);
+    EXPECT_EQ(play.text("Menus/MainMenu/Channel/ChannelName"), "Klipso TV");
+    play.prefs().set_string(keys::pseudonim, "1");
+    play.frames(1);
+    EXPECT_EQ(play.text("Menus/MainMenu/Channel/ChannelName"), "Klipso TV");
+}
+
+TEST_F(ClickTest, TheXpBarFollowsTheSavedXp) {
+    tap(30);
+    play.frames(1);
+    auto& bar = *play.object("HUD/XpBar").slider;
+    EXPECT_EQ(bar.max, 100.0f);
+    EXPECT_EQ(bar.value(), 30.0f);
+}
+
+TEST_F(ClickTest, ARestartResumesExactlyWhereThePlayerWas) {
+    tap(150);
+    play.frames(2);
+    const float gold = click.gold, exp = click.exp, expMax = click.expMax, like = click.like;
+    const int lvl = click.lvl;
+    play.restart();
+    Click& again = play.component<Click>();
+    EXPECT_EQ(again.gold, gold);
+    EXPECT_EQ(again.exp, exp);
+    EXPECT_EQ(again.expMax, expMax);
+    EXPECT_EQ(again.lvl, lvl);
+    EXPECT_EQ(again.like, like);
+}
+
+} // namespace
+} // namespace klipso
