@@ -2,6 +2,7 @@
 
 #include "platform/scene/wiring.hpp"
 #include "ui/menu_switch.hpp"
+#include "ui/tab_switch.hpp"
 
 namespace klipso {
 
@@ -17,6 +18,25 @@ void UiModule::install(Scene& scene) {
     w.bind("TabBar/UpgradeTab", "upgradeMenu_c", [&menus] { menus.upgradeMenu_c(); });
     w.bind("TabBar/LevelTab", "levelMenu_c", [&menus] { menus.levelMenu_c(); });
     w.bind("TabBar/CaseTab", "caseMenu_c", [&menus] { menus.caseMenu_c(); });
+
+    // Two menus have two tabs each: a button per tab shows its panel.
+    struct Tabs {
+        const char* menu;
+        const char* panels[2];
+        const char* handlers[2];
+    };
+    const Tabs tab_sets[] = {
+        {"Menus/UpgradeMenu", {"PerClick", "PerSecond"}, {"show_per_click", "show_per_second"}},
+        {"Menus/LevelMenu", {"Tubers", "Items"}, {"show_tubers", "show_items"}},
+    };
+    for (const auto& set : tab_sets) {
+        const std::string menu = set.menu;
+        auto& tabs = w.object(menu + "/Tabs").add<TabSwitch>();
+        for (std::size_t i = 0; i < 2; ++i) {
+            tabs.panels.push_back(&w.object(menu + "/" + set.panels[i]));
+            w.bind(menu + "/Tabs/" + set.panels[i] + "Tab", set.handlers[i], [&tabs, i] { tabs.show(i); });
+        }
+    }
 }
 
 } // namespace klipso

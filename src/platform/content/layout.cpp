@@ -93,7 +93,7 @@ SceneObject* child_named(SceneObject& o, const JsonField& f) {
 } // namespace
 
 void build_object(SceneObject& o, const JsonField& f) {
-    f.only({"name", "active", "rect", "text", "image", "button", "slider", "input", "canvas",
+    f.only({"name", "active", "rect", "text", "image", "button", "slider", "input", "scroll", "canvas",
             "camera", "animator", "particles", "audio", "children"});
     o.name = f.at("name").string();
     if (o.name.empty() || o.name.find('/') != std::string::npos)
@@ -104,6 +104,10 @@ void build_object(SceneObject& o, const JsonField& f) {
     if (auto b = f.maybe("button")) {
         b->only({"interactable"});
         o.ensure_button().interactable = b->boolean_or("interactable", true);
+    }
+    if (auto sc = f.maybe("scroll")) {
+        sc->only({});
+        o.scroll = std::make_unique<ScrollView>();
     }
     if (auto c = f.maybe("canvas")) {
         c->only({"enabled", "order"});

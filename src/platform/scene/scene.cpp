@@ -132,7 +132,8 @@ Box SceneObject::box() const {
     const float w = (ax1 - ax0) + rect.size.x;
     const float h = (ay1 - ay0) + rect.size.y;
     const float px = ax0 + (ax1 - ax0) * rect.pivot.x + rect.position.x;
-    const float py = ay0 + (ay1 - ay0) * rect.pivot.y + rect.position.y;
+    const float scrolled = parent_->scroll ? parent_->scroll->offset : 0.0f;
+    const float py = ay0 + (ay1 - ay0) * rect.pivot.y + rect.position.y + scrolled;
     const float x0 = px - rect.pivot.x * w;
     const float y0 = py - rect.pivot.y * h;
     return {x0, y0, x0 + w, y0 + h};
@@ -141,6 +142,23 @@ Box SceneObject::box() const {
 Vec2 SceneObject::world_position() const {
     const Box b = box();
     return {b.x_min + rect.pivot.x * b.width(), b.y_min + rect.pivot.y * b.height()};
+}
+
+float SceneObject::scroll_overflow() const {
+    if (!scroll) return 0.0f;
+    const Box view = box();
+    const float offset = scroll->offset;
+    float lowest = view.y_min;
+    for (const auto& child : children_) {
+        if (!child->active_ || child->destroyed_) continue;
+        lowest = std::min(lowest, child->box().y_min - offset); // where it sits unscrolled
+    }
+    return std::max(0.0f, view.y_min - lowest);
+}
+
+void SceneObject::scroll_by(float dy) {
+    if (!scroll) return;
+    scroll->offset = std::clamp(scroll->offset + dy, 0.0f, scroll_overflow());
 }
 
 void SceneObject::set_world_position(Vec2 p) {

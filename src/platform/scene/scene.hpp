@@ -68,6 +68,7 @@ public:
     std::unique_ptr<Button> button;
     std::unique_ptr<Slider> slider;
     std::unique_ptr<InputField> input;
+    std::unique_ptr<ScrollView> scroll;
     std::unique_ptr<Canvas> canvas;
     std::unique_ptr<Camera> camera;
     std::unique_ptr<Animator> animator;
@@ -119,6 +120,10 @@ public:
     Box box() const;
     Vec2 world_position() const;
     void set_world_position(Vec2 p);
+    // A scroll view's children reach this far below its top (0 when they fit).
+    float scroll_overflow() const;
+    // Scrolls by `dy` (positive shows what is further down), kept within the overflow.
+    void scroll_by(float dy);
 
 private:
     friend class Scene;

@@ -114,6 +114,11 @@ struct InputField {
     std::size_t caret = 0;                // byte offset into `text`
 };
 
+// A scrolling list: its children move up by `offset`; drawing and hit-testing clip to its rect.
+struct ScrollView {
+    float offset = 0.0f; // how far the children have moved up, from 0 to the overflow
+};
+
 struct Canvas {
     bool enabled = true;
     int order = 0;
