@@ -69,6 +69,8 @@ public:
     GameServicesProvider& game_services() { return *game_services_; }
     LocalGameServices* local_boards() { return local_boards_; }
     const ContentDir& content() const { return *content_; }
+    // The main scene's layout: modules make templates (crates to clone) from it.
+    const SceneLayout& main_layout() const { return *main_layout_; }
     const GameOptions& options() const { return options_; }
     // Lines the player must be told at start (a save that had to be moved aside).
     const std::vector<std::string>& notices() const { return notices_; }

@@ -112,6 +112,7 @@ struct InputField {
     SceneObject* placeholder_view = nullptr; // shown while `text` is empty
     bool focused = false;
     std::size_t caret = 0;                // byte offset into `text`
+    std::function<void()> on_submit;      // the Enter key (a confirm button's handler, say)
 };
 
 // A scrolling list: its children move up by `offset`; drawing and hit-testing clip to its rect.
