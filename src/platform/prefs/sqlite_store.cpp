@@ -82,7 +82,11 @@ void SqlitePrefsStore::exec(const char* sql) {
 }
 
 void SqlitePrefsStore::open_checked() {
-    const bool existed = fs::exists(file_);
+    std::error_code ec;
+    const bool existed = fs::exists(file_, ec);
+    // An empty file is a save that lost its contents, not a new game.
+    if (existed && fs::is_regular_file(file_, ec) && fs::file_size(file_, ec) == 0)
+        throw Damaged("the file is empty");
     if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) != SQLITE_OK) {
         std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -90,10 +94,8 @@ void SqlitePrefsStore::open_checked() {
         throw StoreError(fmt::format("cannot open {}: {}", file_.string(), reason));
     }
     sqlite3_busy_timeout(db_, 2000);
-    // Anything that fails from here on means the file is not a store we can trust.
+    // Check before changing anything: a file we cannot trust is moved aside exactly as it was.
     try {
-        exec("PRAGMA journal_mode=WAL");
-        exec("PRAGMA synchronous=NORMAL");
         sqlite3_stmt* check = nullptr;
         if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK)
             throw Damaged(sqlite3_errmsg(db_));
@@ -103,6 +105,8 @@ void SqlitePrefsStore::open_checked() {
         sqlite3_finalize(check);
         if (!ok) throw Damaged("the file is damaged");
         loaded_ = read_rows();
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=NORMAL");
     } catch (const StoreError& e) {
         if (!existed) throw StoreError(fmt::format("cannot create {}: {}", file_.string(), e.what()));
         throw Damaged(e.what());
