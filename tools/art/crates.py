@@ -20,13 +20,13 @@ SW = 5.0
 
 CRATES = [
     dict(n=1, name="Valuable crate", body="#B9773F", lid="#A9652F", trim="#F6C23E", trim_d="#C9951F",
-         deco="planks", ray="#FFE082", big=False),
+         deco="planks", ray="#FFD54F", big=False),
     dict(n=2, name="Magical crate", body="#7E57C2", lid="#673AB7", trim="#E1D5F7", trim_d="#9C85C9",
-         deco="runes", ray="#E1B3FF", big=False, glow="#7CF5FF"),
+         deco="runes", ray="#D29BF0", big=False, glow="#7CF5FF"),
     dict(n=3, name="Giant crate", body="#4F7FB8", lid="#3E6BA3", trim="#C5D3E0", trim_d="#8394A6",
-         deco="steel", ray="#B3F0FF", big=True),
+         deco="steel", ray="#7FD3F7", big=True),
     dict(n=4, name="Halloween crate", body="#FB8C00", lid="#EF6C00", trim="#5E35B1", trim_d="#3B1F78",
-         deco="pumpkin", ray="#FFD54F", big=False, glow="#FFE066"),
+         deco="pumpkin", ray="#FFB74D", big=False, glow="#FFE066"),
 ]
 
 
@@ -152,14 +152,15 @@ def draw_rays(s, c, g):
     cx = (x0 + x1) / 2
     gid = s.uid("g")
     base_y = y0 - 16
-    s.defn('<linearGradient id="%s" gradientUnits="userSpaceOnUse" x1="0" y1="%d" x2="0" y2="12"><stop offset="0" stop-color="%s" stop-opacity="0.95"/>'
-           '<stop offset="0.55" stop-color="%s" stop-opacity="0.65"/><stop offset="1" stop-color="%s" stop-opacity="0"/></linearGradient>'
-           % (gid, base_y, c["ray"], c["ray"], c["ray"]))
+    # fades with distance from the opening, so every ray is gone before the picture's edge
+    s.defn('<radialGradient id="%s" gradientUnits="userSpaceOnUse" cx="%.1f" cy="%d" r="%d"><stop offset="0" stop-color="%s" stop-opacity="0.95"/>'
+           '<stop offset="0.6" stop-color="%s" stop-opacity="0.7"/><stop offset="1" stop-color="%s" stop-opacity="0"/></radialGradient>'
+           % (gid, cx, base_y + 30, base_y + 20, c["ray"], c["ray"], c["ray"]))
     d = ""
-    for i, (ang, spread) in enumerate(((-52, 7), (-34, 9), (-16, 7), (0, 10), (16, 7), (34, 9), (52, 7))):
+    for i, (ang, spread) in enumerate(((-52, 8), (-34, 10), (-16, 8), (0, 11), (16, 8), (34, 10), (52, 8))):
         bx = cx + ang * 2.6
         a0, a1 = math.radians(ang - spread - 90), math.radians(ang + spread - 90)
-        ln = (base_y - 12) / math.cos(math.radians(ang))
+        ln = base_y
         d += "M %.1f %.1f L %.1f %.1f L %.1f %.1f Z " % (bx - 14, base_y, bx + ln * math.cos(a0), base_y + ln * math.sin(a0), bx + ln * math.cos(a1), base_y + ln * math.sin(a1))
     s.add('<path d="%s" fill="url(#%s)"/>' % (d, gid))
     s.add('<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="36" fill="url(#%s)"/>' % (cx, base_y - 10, (x1 - x0) / 2, gid))

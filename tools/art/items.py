@@ -200,9 +200,9 @@ def megaphone(s):
     s.flat(ellipse(196, 118, 14, 56), "#B71C1C", stroke=None)
     s.shaded(rrect(28, 100, 36, 60, 12), "#ECEFF1")
     s.flat(path("M 92 98 L 168 58 L 170 74 L 96 112 Z"), "#FFFFFF", stroke=None, opacity=0.8)
-    for i, r in enumerate((30, 46)):
+    for i, r in enumerate((26, 40)):
         s.add('<path d="M %d %d A %d %d 0 0 1 %d %d" fill="none" stroke="#7E57C2" stroke-width="6" stroke-linecap="round"/>'
-              % (224, 118 - r, r, r, 224, 118 + r))
+              % (214, 118 - r, r, r, 214, 118 + r))
 
 
 def phone(s):
@@ -435,9 +435,18 @@ TWINKLES = {
 }
 
 
+# drawings that came out a little too big for the 256 box are shrunk about the centre
+FIT = {5: 0.9, 1111: 0.9, 2222: 0.88}
+
+
 def draw_item(num, rarity, fn):
     s = Svg(S, sw=3.5)
+    k = FIT.get(num, 1.0)
+    if k != 1.0:
+        s.add('<g transform="translate(128 130) scale(%.3f) translate(-128 -128)">' % k)
     fn(s)
+    if k != 1.0:
+        s.add("</g>")
     if rarity == "purple":
         for x, y, r in TWINKLES["purple"]:
             s.sparkle(x, y, r, color="#F3E5F5", stroke="#7E57C2", sw=2.5)

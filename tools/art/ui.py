@@ -208,7 +208,7 @@ def i_sun(s):
     for i in range(8):
         a = math.radians(i * 45)
         x1, y1 = 64 + 42 * math.cos(a), 64 + 42 * math.sin(a)
-        x2, y2 = 64 + 58 * math.cos(a), 64 + 58 * math.sin(a)
+        x2, y2 = 64 + 54 * math.cos(a), 64 + 54 * math.sin(a)
         s.line("M %.1f %.1f L %.1f %.1f" % (x1, y1, x2, y2), "#F57F17", 14)
         s.line("M %.1f %.1f L %.1f %.1f" % (x1, y1, x2, y2), "#FFCA28", 8)
     s.shaded(circle(64, 64, 32), "#FFCA28", dark="#FFA726")
