@@ -11,6 +11,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 ART = "tools/art/"
 
 
+def describe(l):
+    hair = "bald" if l.get("hair") == "bald" else "%s %s hair" % (l.get("hc", ""), l.get("back") or l.get("hair"))
+    acc = [a.split(":")[0] for a in l.get("acc", []) if a.split(":")[0] not in ("sparkles", "stubble")]
+    return ", ".join([hair] + acc)
+
+
 def _tubers():
     from tubers import LOOKS
     rows = []
@@ -18,7 +24,7 @@ def _tubers():
              "mirraq": "Mirra Q, starting Tuber: young woman with a hand-mirror badge and sparkles"}
     tiers = {1: "plain ring", 2: "silver ring", 3: "gold ring with twinkles", 4: "gold ring, twinkles and a gem"}
     for l in LOOKS:
-        what = names.get(l["name"]) or "Tuber portrait (%s)" % tiers[l["tier"]]
+        what = names.get(l["name"]) or "Tuber portrait, %s: %s" % (tiers[l["tier"]], describe(l))
         rows.append(("tubers/%s.png" % l["name"], (512, 512), what, ART + "tubers.py", "badge"))
     return rows
 
