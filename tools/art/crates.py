@@ -16,7 +16,7 @@ from svgkit import (ASSETS, DOCS, Svg, circle, ellipse, outline_of, path, poly, 
                     shade, star_points, font, save_png, checker)
 
 S = 512
-SW = 5.0
+SW = 4.0
 
 CRATES = [
     dict(n=1, name="Valuable crate", body="#B9773F", lid="#A9652F", trim="#F6C23E", trim_d="#C9951F",

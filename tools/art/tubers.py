@@ -557,8 +557,9 @@ def draw_beard(s, look, H, col):
     names = [a.split(":")[0] for a in look.get("acc", [])]
     cy, L, R = H["cy"], H["L"], H["R"]
     if "beard" in names:
+        # from the sideburns down round the jaw; the top edge dips under the nose
         region = "M 0 %d L %d %d Q 256 %d %d %d L 512 %d L 512 560 L 0 560 Z" % (
-            cy + 10, L + 8, cy + 10, cy + 36, R - 8, cy + 10, cy + 10)
+            cy + 16, L + 4, cy + 16, cy + 76, R - 4, cy + 16, cy + 16)
         el = scaled(H["el"], 1.07, cy=cy)
         s.open_clip(path(region))
         s.shaded(el, col, stroke=None)
@@ -599,10 +600,12 @@ def draw_face_extras(s, look, H):
     if look.get("mole"):
         s.flat(circle(CX + 40, cy + 60, 3.5), "#3A2A22", stroke=None)
     if look.get("scar"):
-        s.line("M %d %d L %d %d" % (CX + 52, cy - 44, CX + 30, cy + 20), "#C26A5A", 5)
-        for t in (0.3, 0.6):
-            x, y = CX + 52 - 22 * t, cy - 44 + 64 * t
-            s.line("M %d %d L %d %d" % (x - 8, y - 2, x + 8, y + 2), "#C26A5A", 3.5)
+        # a stitched scar on the cheek; lighter than dark skin, darker than light skin
+        col = shade(SKIN[look["skin"]], 0.4) if look["skin"] >= 5 else "#C26A5A"
+        s.line("M %d %d L %d %d" % (CX + 40, cy + 22, CX + 78, cy + 48), col, 5)
+        for t in (0.3, 0.7):
+            x, y = CX + 40 + 38 * t, cy + 22 + 26 * t
+            s.line("M %d %d L %d %d" % (x + 6, y - 8, x - 6, y + 8), col, 3.5)
 
 
 def draw_eyewear(s, look, H):
@@ -849,7 +852,7 @@ LOOKS = [
     T("tuber14", tier=1, face="long", skin=0, hair="side", hc="platinum", eyes="closed", brows="thin", mouth="cat",
       top="tee", shirt="#90CAF9", emblem="pad", emcol="#FFFFFF", bg="#E1F0FF", acc=["mic"]),
     T("tuber15", tier=1, face="round", skin=6, hair="mohawk", hc="purple", eyes="round", iris="dark", brows="angry",
-      mouth="smirk", top="jacket", shirt="#212121", inner="#E53935", bg="#E4D6F7", acc=["earrings", "eyepatch"]),
+      mouth="smirk", top="jacket", shirt="#212121", inner="#E53935", bg="#E4D6F7", acc=["earrings", "eyepatch"], scar=True),
     # silver tier
     T("tuber16", tier=2, face="heart", skin=2, hair="curtain", back="bob", hc="teal", eyes="big", iris="cyan",
       brows="thin", mouth="open", top="collar", shirt="#F06292", bg="#D2F4F2", acc=["bow:#FFFFFF"]),
@@ -905,7 +908,7 @@ LOOKS = [
       brows="flat", mouth="flat", top="hoodie", shirt="#B71C1C", bg="#FFD8D8", acc=["mask:#212121", "bandana:#B71C1C"], tie="#212121", gem="#E53935"),
     T("tuber41", tier=4, face="oval", skin=3, hair="curtain", back="long", hc="teal", eyes="big", iris="violet",
       brows="thin", mouth="smile", top="collar", shirt="#7E57C2", collar="#FFE082", bg="#E6DEFA", acc=["wizard:#4527A0", "earrings"], gem="#7E57C2"),
-    T("tuber42", tier=4, face="round", skin=2, hair="spiky", hc="red", eyes="star", iris="amber", brows="raised",
+    T("tuber42", tier=4, face="round", skin=2, hair="part", hc="red", eyes="star", iris="amber", brows="raised",
       mouth="grin", top="jacket", shirt="#FFB300", inner="#212121", bg="#FFF0C2", acc=["crown", "chain"], gem="#43A047"),
     T("tuber43", tier=4, face="square", skin=7, hair="bald", hc="black", eyes="round", iris="dark", brows="thick",
       mouth="smirk", top="collar", shirt="#212121", collar="#FFD54F", bg="#EAE2CF", acc=["beard", "sunglasses", "earrings"], beardcol="black", gem="#212121"),
@@ -914,7 +917,7 @@ LOOKS = [
     T("tuber45", tier=4, face="wide", skin=6, hair="part", hc="grey", eyes="closed", brows="thick", mouth="smile",
       top="turtle", shirt="#263238", bg="#DDE3E8", acc=["beard", "roundglasses:#FFD54F", "mic:#FFD54F"], beardcol="white", gem="#FFD54F"),
     T("tuber46", tier=4, face="long", skin=0, hair="sideL", hc="blue", eyes="round", iris="cyan", brows="angry",
-      mouth="open", top="tank", shirt="#00BFA5", bg="#CCF5EE", acc=["visor:#FF4081", "headphones:#212121"], scar=True, glow="#FF4081", gem="#00BFA5"),
+      mouth="open", top="tank", shirt="#00BFA5", bg="#CCF5EE", acc=["visor:#FF4081", "headphones:#212121"], glow="#FF4081", gem="#00BFA5"),
     T("tuber47", tier=4, face="oval", skin=4, hair="curtain", back="long", hc="platinum", eyes="big", iris="violet",
       brows="raised", mouth="smile", top="collar", shirt="#FFD54F", collar="#FFFFFF", bg="#FFF3CC", acc=["crown", "earrings", "chain"], blush=True, pattern="rays", gem="#8E24AA"),
 ]

@@ -115,7 +115,7 @@ def i_subscribers(s): person_at(s, 64, 62, 1.25, RED)
 
 def i_views(s):
     d = "M 6 64 C 30 24 98 24 122 64 C 98 104 30 104 6 64 Z"
-    s.flat(path(d), "#FFFFFF", stroke=INK, sw=6)
+    s.flat(path(d), "#FFFFFF", stroke=INK, sw=4)
     s.shaded(circle(64, 64, 26), "#1E88E5")
     s.flat(circle(64, 64, 12), "#0D2A4A", stroke=None)
     s.flat(circle(56, 56, 6), "#FFFFFF", stroke=None)
@@ -309,8 +309,8 @@ def arrows_icon(s, inward):
             d += "M %d %d L %d %d L %d %d M %d %d L %d %d " % (ex, ey - sy * 26, ex, ey, ex - sx * 26, ey, ex, ey, x, y)
         else:
             d += "M %d %d L %d %d L %d %d M %d %d L %d %d " % (x, y + sy * 30, x, y, x + sx * 30, y, x, y, x + sx * 36, y + sy * 36)
-    s.line(d, INK, 20)
-    s.line(d, PALE, 9)
+    s.line(d, INK, 18)
+    s.line(d, PALE, 10)
 
 
 def i_fullsize(s): arrows_icon(s, False)
@@ -331,8 +331,8 @@ def i_gift(s):
 
 def i_back(s):
     d = "M 104 64 L 28 64 M 58 30 L 24 64 L 58 98"
-    s.line(d, INK, 24)
-    s.line(d, PALE, 12)
+    s.line(d, INK, 22)
+    s.line(d, PALE, 14)
 
 
 def i_info(s):
