@@ -19,7 +19,9 @@ remake a file (see `tools/art/README.md` and `tools/sound/README.md`). The
 files are checked in so the game build never has to run the generators.
 
 Interface images are drawn at 2x the size they are shown at. The 9-slice
-border insets are in `ui/slices.json` (image pixels, `left`/`top`/`right`/`bottom`).
+border insets are in `ui/slices.json`:
+`{"scale": 2, "slices": {"button.png": {"left": 32, "top": 32, "right": 32, "bottom": 32}, ...}}`,
+in image pixels; `scale` is how many image pixels make one interface pixel.
 The white and light grey bases (`button`, `panel`, `pill`, `circle`, `bar_*`,
 `highlight`, `particle_dot`, `particle_star`) are meant to be tinted by the game.
 

@@ -131,7 +131,7 @@ def main():
     slices = {}
     sj = os.path.join(ASSETS, "ui", "slices.json")
     if os.path.exists(sj):
-        slices = json.load(open(sj))
+        slices = json.load(open(sj)).get("slices", {})
     for rel, size, what, script, kind in all_assets():
         p = os.path.join(ASSETS, rel)
         if not os.path.exists(p):
@@ -147,7 +147,7 @@ def main():
             if im.size != tuple(size):
                 problems.append("size %dx%d, want %dx%d" % (im.size + tuple(size)))
             elif kind == "slice":
-                name = os.path.basename(rel)[:-4]
+                name = os.path.basename(rel)
                 if name not in slices:
                     problems.append("no insets in slices.json")
                 else:
@@ -160,7 +160,7 @@ def main():
             else:
                 problems += check_sprite(im, kind)
         elif kind == "json":
-            names = [os.path.basename(r)[:-4] for r, *_x, k in all_assets() if k == "slice"]
+            names = [os.path.basename(r) for r, *_x, k in all_assets() if k == "slice"]
             problems += ["slices.json lacks %s" % n for n in names if n not in slices]
         elif kind == "svg":
             root = ET.parse(p).getroot()

@@ -46,12 +46,8 @@ def make_slices():
     nine("circle", 128, 128, 64, insets=(63, 63, 63, 63))
     nine("bar_track", 128, 32, 16, body="#E6E6E6", insets=(16, 15, 16, 15))
     nine("bar_fill", 128, 32, 16, insets=(16, 15, 16, 15))
-    doc = {
-        "_about": "9-slice border insets in image pixels (left, top, right, bottom). "
-                  "The images are drawn at 2x: draw them at half size on a 1x screen.",
-        "scale": 2,
-    }
-    doc.update(SLICES)
+    # insets are in image pixels; the images are drawn at 2x (scale), see assets/README.md
+    doc = {"scale": 2, "slices": {n + ".png": v for n, v in SLICES.items()}}
     with open(os.path.join(UI, "slices.json"), "w") as f:
         json.dump(doc, f, indent=2, sort_keys=True)
         f.write("\n")
