@@ -437,8 +437,8 @@ def st_is(a, b):
 
 
 # ------------------------------------------------------------------ accessories
-def acc_color(spec, default):
-    return spec.split(":")[1] if ":" in spec else default
+def acc_color(item, default):
+    return item.split(":")[1] if ":" in item else default
 
 
 def draw_headwear(s, look, H):

@@ -203,10 +203,10 @@ def plot(path_png, x, sr, title):
         if len(seg) < nfft:
             seg = np.pad(seg, (0, nfft - len(seg)))
         frames.append(np.abs(np.fft.rfft(seg * win)))
-    spec = np.array(frames).T
+    mag = np.array(frames).T
     top_bin = int(12000 / (sr / nfft))
-    spec = spec[:top_bin]
-    db = 20 * np.log10(spec + 1e-9)
+    mag = mag[:top_bin]
+    db = 20 * np.log10(mag + 1e-9)
     db = (db - (db.max() - 80)) / 80
     rgb = _cmap(db[::-1])
     sp = Image.fromarray(rgb, "RGB").resize((W, SH), Image.BILINEAR)
