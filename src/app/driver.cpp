@@ -6,6 +6,8 @@
 #include "platform/services/log.hpp"
 
 #include <charconv>
+#include <fstream>
+#include <iostream>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -81,6 +83,16 @@ int ScriptDriver::run(std::istream& script) {
         out_.flush();
     }
     return 0;
+}
+
+int ScriptDriver::run_file(const std::string& file, std::ostream& err) {
+    if (file == "-") return run(std::cin);
+    std::ifstream in(file);
+    if (!in) {
+        err << "klipso: cannot read the script " << file << "\n";
+        return 1;
+    }
+    return run(in);
 }
 
 void ScriptDriver::execute(const std::string& command, std::istringstream& args, const std::string&) {

@@ -1,0 +1,272 @@
+#include "backends/sdl/scene_painter.hpp"
+
+#include "backends/sdl/image_cache.hpp"
+#include "backends/sdl/text_cache.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace klipso::sdl {
+
+namespace {
+
+// Buttons that cannot be pressed: their colours darken a little and fade to half.
+constexpr float kDimShade = 0.78f;
+constexpr float kDimAlpha = 0.5f;
+// A missing image shows as a quiet grey block in its rect.
+constexpr Colour kPlaceholder{0.78f, 0.78f, 0.8f, 1.0f};
+
+Uint8 byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+std::uint32_t rgb_of(Colour c) {
+    return (std::uint32_t{byte(c.r)} << 16) | (std::uint32_t{byte(c.g)} << 8) | byte(c.b);
+}
+
+Box fitted(const Box& box, float aspect) {
+    if (!(aspect > 0)) return box;
+    float w = box.width(), h = box.height();
+    if (w / h > aspect) w = h * aspect;
+    else h = w / aspect;
+    const float cx = (box.x_min + box.x_max) / 2, cy = (box.y_min + box.y_max) / 2;
+    return {cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2};
+}
+
+float aligned_x(HAlign align, const Box& box, float width) {
+    switch (align) {
+    case HAlign::Left: return box.x_min;
+    case HAlign::Right: return box.x_max - width;
+    case HAlign::Center: break;
+    }
+    return (box.x_min + box.x_max - width) / 2;
+}
+
+// The bottom edge of a block `height` tall placed in `box` (canvas y grows upwards).
+float aligned_y(VAlign valign, const Box& box, float height) {
+    switch (valign) {
+    case VAlign::Top: return box.y_max - height;
+    case VAlign::Bottom: return box.y_min;
+    case VAlign::Middle: break;
+    }
+    return (box.y_min + box.y_max - height) / 2;
+}
+
+} // namespace
+
+bool HitTarget::contains(Vec2 pixel) const {
+    return clip.contains(pixel) && box.contains(to_canvas(pixel));
+}
+
+void ScenePainter::paint(Scene& scene, const CanvasFit& fit, const PaintOptions& options) {
+    fit_ = fit;
+    options_ = options;
+    targets_.clear();
+    fills_.clear();
+    draw_calls_ = 0;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, byte(options.bars.r), byte(options.bars.g), byte(options.bars.b), 255);
+    SDL_RenderClear(renderer_);
+    State root;
+    root.m = fit.canvas_to_pixels();
+    root.clip = fit.area;
+    set_clip(root.clip);
+    walk(scene.root(), root);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+Affine ScenePainter::local_transform(const SceneObject& o, const Box& box) const {
+    const Pose& p = o.pose;
+    const float sx = p.scale * o.rect.scale.x, sy = p.scale * o.rect.scale.y;
+    if (p.offset == Vec2{} && p.rotation == 0.0f && sx == 1.0f && sy == 1.0f) return {};
+    const Vec2 pivot{box.x_min + o.rect.pivot.x * box.width(), box.y_min + o.rect.pivot.y * box.height()};
+    return Affine::translate({pivot.x + p.offset.x, pivot.y + p.offset.y}) * Affine::rotate(p.rotation) *
+           Affine::scale(sx, sy) * Affine::translate({-pivot.x, -pivot.y});
+}
+
+void ScenePainter::walk(SceneObject& o, const State& parent) {
+    if (!o.active_self() || o.destroyed()) return;
+    if (o.canvas && !o.canvas->enabled) return;
+    const Box box = o.box();
+    State s = parent;
+    s.m = parent.m * local_transform(o, box);
+    s.alpha *= o.pose.alpha;
+    if (o.button && !o.button->interactable) s.dimmed = true;
+
+    if (o.camera) quad(fit_.canvas_to_pixels(), o.scene().root().box(), nullptr, shade(o.camera->background, {}));
+    if (o.slider && o.slider->fill) fills_.emplace_back(o.slider->fill, o.slider->fraction());
+    if (s.alpha > 0.002f) {
+        draw_image(o, box, s);
+        draw_slider_parts(o, box, s);
+        draw_text(o, box, s);
+        draw_caret(o, box, s);
+        draw_particles(o, box, s);
+    }
+    const bool reacts = o.button || o.input || o.scroll || (o.slider && o.slider->interactive);
+    if (reacts && s.alpha > 0.01f) targets_.push_back({&o, s.m, box, s.clip});
+
+    const PixelRect outer = s.clip;
+    if (o.scroll) {
+        s.clip = s.clip.intersect(bounds(transform_box(s.m, box)));
+        set_clip(s.clip);
+    }
+    for (std::size_t i = 0; i < o.children().size(); ++i) walk(*o.children()[i], s);
+    if (o.scroll) set_clip(outer);
+}
+
+const float* ScenePainter::fill_fraction(const SceneObject& o) const {
+    for (const auto& [object, fraction] : fills_)
+        if (object == &o) return &fraction;
+    return nullptr;
+}
+
+void ScenePainter::draw_image(const SceneObject& o, const Box& whole, const State& s) {
+    if (!o.image) return;
+    const Image& im = *o.image;
+    Box box = whole;
+    if (const float* fraction = fill_fraction(o)) {
+        if (*fraction <= 0.0f) return;
+        box.x_max = box.x_min + box.width() * *fraction;
+    }
+    const SDL_Color c = shade(im.tint, s);
+    if (c.a == 0) return;
+    if (im.sprite.empty()) return quad(s.m, box, nullptr, c);
+    const ImageTexture& image = images_.get(im.sprite.id);
+    if (!image.texture) {
+        const Colour grey{kPlaceholder.r * im.tint.r, kPlaceholder.g * im.tint.g, kPlaceholder.b * im.tint.b, im.tint.a};
+        return quad(s.m, box, nullptr, shade(grey, s));
+    }
+    if (im.preserve_aspect) box = fitted(box, static_cast<float>(image.width) / static_cast<float>(image.height));
+    if (im.sliced && !image.insets.empty()) return nine_slice(s.m, box, image, c);
+    quad(s.m, box, image.texture, c);
+}
+
+// A slider without art of its own shows its colours: the track under it, the fill up to the value.
+void ScenePainter::draw_slider_parts(const SceneObject& o, const Box& box, const State& s) {
+    if (!o.slider) return;
+    const Slider& sl = *o.slider;
+    if (!o.image) quad(s.m, box, nullptr, shade(sl.track_colour, s));
+    if (!sl.fill && sl.fraction() > 0.0f)
+        quad(s.m, {box.x_min, box.y_min, box.x_min + box.width() * sl.fraction(), box.y_max}, nullptr,
+             shade(sl.fill_colour, s));
+}
+
+void ScenePainter::draw_text(const SceneObject& o, const Box& box, const State& s) {
+    if (!o.text || o.text->text.empty()) return;
+    const TextElement& t = *o.text;
+    const SDL_Color c = shade(t.colour, s);
+    if (c.a == 0) return;
+    TextKey key;
+    key.text = t.text;
+    key.pixel_size = static_cast<int>(std::lround(t.font_size * fit_.scale));
+    key.rgb = rgb_of(t.colour);
+    key.bold = t.bold;
+    key.wrap_width = t.wrap ? std::max(1, static_cast<int>(std::lround(box.width() * fit_.scale))) : 0;
+    key.align = t.align;
+    const TextTexture* texture = texts_.get(key);
+    if (!texture || !texture->texture) return;
+    const float w = static_cast<float>(texture->width) / fit_.scale;
+    const float h = static_cast<float>(texture->height) / fit_.scale;
+    const float x = aligned_x(t.align, box, w), y = aligned_y(t.valign, box, h);
+    Affine m = s.m;
+    // Unscaled and unrotated text lands on whole pixels, so its texels map one to one.
+    if (m.axis_aligned() && std::abs(m.a - fit_.scale) < 1e-4f && std::abs(m.d + fit_.scale) < 1e-4f) {
+        const Vec2 corner = m.apply({x, y + h});
+        m = Affine::translate({std::round(corner.x) - corner.x, std::round(corner.y) - corner.y}) * m;
+    }
+    // Colour is in the texture already; the vertices carry only alpha and dimming.
+    const SDL_Color k = shade({1, 1, 1, t.colour.a}, s);
+    quad(m, {x, y, x + w, y + h}, texture->texture, k);
+}
+
+void ScenePainter::draw_caret(const SceneObject& o, const Box& box, const State& s) {
+    const InputField* field = options_.focused;
+    if (!field || !options_.caret_visible || field->text_view != &o || !o.text) return;
+    const TextElement& t = *o.text;
+    const int px = static_cast<int>(std::lround(t.font_size * fit_.scale));
+    const std::size_t caret = std::min(field->caret, field->text.size());
+    const auto width = [&](std::string_view text) {
+        return static_cast<float>(texts_.line_width(text, px, t.bold)) / fit_.scale;
+    };
+    const float h = static_cast<float>(texts_.line_height(px, t.bold)) / fit_.scale;
+    const float x = aligned_x(t.align, box, width(field->text)) + width(std::string_view(field->text).substr(0, caret));
+    const float y = aligned_y(t.valign, box, h);
+    const float half = std::max(1.0f, std::round(1.5f * fit_.scale)) / fit_.scale / 2;
+    quad(s.m, {x - half, y, x + half, y + h}, nullptr, shade(t.colour, s));
+}
+
+void ScenePainter::draw_particles(const SceneObject& o, const Box& box, const State& s) {
+    if (!o.particles || o.particles->particles().empty()) return;
+    const ParticleEffect& effect = *o.particles;
+    const ParticleSettings& set = effect.settings;
+    const Vec2 origin{box.x_min + o.rect.pivot.x * box.width(), box.y_min + o.rect.pivot.y * box.height()};
+    SDL_Texture* texture = set.sprite.empty() ? nullptr : images_.get(set.sprite.id).texture;
+    for (const Particle& p : effect.particles()) {
+        const float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+        const float size = set.size + (set.end_size - set.size) * t;
+        const float fade = std::min(1.0f, (1.0f - t) / 0.3f); // the last third fades out
+        const Affine m = s.m * Affine::translate({origin.x + p.position.x, origin.y + p.position.y}) *
+                         Affine::rotate(p.spin * p.age);
+        quad(m, {-size / 2, -size / 2, size / 2, size / 2}, texture,
+             shade({p.colour.r, p.colour.g, p.colour.b, p.colour.a * fade}, s));
+    }
+}
+
+SDL_Color ScenePainter::shade(Colour c, const State& s) const {
+    const float k = s.dimmed ? kDimShade : 1.0f;
+    const float a = c.a * s.alpha * (s.dimmed ? kDimAlpha : 1.0f);
+    return {byte(c.r * k), byte(c.g * k), byte(c.b * k), byte(a)};
+}
+
+void ScenePainter::quad(const Affine& m, const Box& box, SDL_Texture* texture, SDL_Color colour) {
+    const Quad q = transform_box(m, box);
+    const int base = static_cast<int>(vertices_.size());
+    vertices_.push_back({{q.p[0].x, q.p[0].y}, colour, {0, 0}});
+    vertices_.push_back({{q.p[1].x, q.p[1].y}, colour, {1, 0}});
+    vertices_.push_back({{q.p[2].x, q.p[2].y}, colour, {1, 1}});
+    vertices_.push_back({{q.p[3].x, q.p[3].y}, colour, {0, 1}});
+    for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+    flush(texture);
+}
+
+void ScenePainter::nine_slice(const Affine& m, const Box& box, const ImageTexture& image, SDL_Color colour) {
+    Insets in = image.insets;
+    // A rect smaller than its borders shrinks them alike, so the corners stay round.
+    const float kx = std::min(1.0f, box.width() / std::max(in.left + in.right, 1e-6f));
+    const float ky = std::min(1.0f, box.height() / std::max(in.top + in.bottom, 1e-6f));
+    in = {in.left * kx, in.top * ky, in.right * kx, in.bottom * ky};
+    const float xs[4] = {box.x_min, box.x_min + in.left, box.x_max - in.right, box.x_max};
+    const float ys[4] = {box.y_max, box.y_max - in.top, box.y_min + in.bottom, box.y_min};
+    const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
+    const Insets& src = image.insets;
+    const float k = image.slice_scale;
+    const float us[4] = {0, src.left * k / w, 1 - src.right * k / w, 1};
+    const float vs[4] = {0, src.top * k / h, 1 - src.bottom * k / h, 1};
+    const int base = static_cast<int>(vertices_.size());
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 p = m.apply({xs[i], ys[j]});
+            vertices_.push_back({{p.x, p.y}, colour, {us[i], vs[j]}});
+        }
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            for (int d : {0, 1, 5, 0, 5, 4}) indices_.push_back(base + j * 4 + i + d);
+    flush(image.texture);
+}
+
+void ScenePainter::flush(SDL_Texture* texture) {
+    if (indices_.empty()) return;
+    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+    ++draw_calls_;
+    vertices_.clear();
+    indices_.clear();
+}
+
+void ScenePainter::set_clip(const PixelRect& clip) {
+    const int x0 = static_cast<int>(std::floor(clip.x)), y0 = static_cast<int>(std::floor(clip.y));
+    const int x1 = static_cast<int>(std::ceil(clip.x + clip.w)), y1 = static_cast<int>(std::ceil(clip.y + clip.h));
+    const SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+} // namespace klipso::sdl

@@ -1,0 +1,85 @@
+#pragma once
+// Draws a scene in scene order into the letterboxed canvas, and remembers what it drew that the
+// pointer can hit. Poses (offset, scale, alpha, rotation) and rect scales multiply down the
+// hierarchy; hidden objects and disabled canvases hide their subtree; scroll views clip their
+// children; buttons that cannot be pressed draw dimmed.
+//
+// Implements: camera background, images (tint, nine-slice, preserve aspect, placeholder),
+// texts (through the text cache, sharp at the window's pixel scale), slider track and fill cut
+// to the value, the focused input field's caret, particle effects, the hit list.
+
+#include "backends/sdl/canvas_fit.hpp"
+#include "platform/scene/scene.hpp"
+
+#include <SDL2/SDL.h>
+
+#include <vector>
+
+namespace klipso::sdl {
+
+class ImageCache;
+class TextCache;
+struct ImageTexture;
+
+// Something drawn this frame that reacts to the pointer.
+struct HitTarget {
+    SceneObject* object = nullptr;
+    Affine to_pixels; // the object's canvas space (unposed) to window pixels
+    Box box;          // the object's rect in canvas space
+    PixelRect clip;   // what its scroll views and the canvas leave visible
+    bool contains(Vec2 pixel) const;
+    // The pointer in the object's canvas space.
+    Vec2 to_canvas(Vec2 pixel) const { return to_pixels.inverse().apply(pixel); }
+};
+
+struct PaintOptions {
+    const InputField* focused = nullptr; // its text view shows a caret
+    bool caret_visible = false;
+    Colour bars{0.1f, 0.1f, 0.1f, 1.0f}; // the window outside the canvas
+};
+
+class ScenePainter {
+public:
+    ScenePainter(SDL_Renderer* renderer, TextCache& texts, ImageCache& images)
+        : renderer_(renderer), texts_(texts), images_(images) {}
+
+    void paint(Scene& scene, const CanvasFit& fit, const PaintOptions& options = {});
+    // What the last paint drew that the pointer can hit, in draw order.
+    const std::vector<HitTarget>& targets() const { return targets_; }
+    void forget_targets() { targets_.clear(); }
+    int last_draw_calls() const { return draw_calls_; }
+
+private:
+    struct State {
+        Affine m;
+        float alpha = 1.0f;
+        bool dimmed = false;
+        PixelRect clip;
+    };
+    void walk(SceneObject& o, const State& parent);
+    Affine local_transform(const SceneObject& o, const Box& box) const;
+    void draw_image(const SceneObject& o, const Box& box, const State& s);
+    void draw_slider_parts(const SceneObject& o, const Box& box, const State& s);
+    void draw_text(const SceneObject& o, const Box& box, const State& s);
+    void draw_caret(const SceneObject& o, const Box& box, const State& s);
+    void draw_particles(const SceneObject& o, const Box& box, const State& s);
+    void quad(const Affine& m, const Box& box, SDL_Texture* texture, SDL_Color colour);
+    void nine_slice(const Affine& m, const Box& box, const ImageTexture& image, SDL_Color colour);
+    void set_clip(const PixelRect& clip);
+    void flush(SDL_Texture* texture);
+    SDL_Color shade(Colour c, const State& s) const;
+    const float* fill_fraction(const SceneObject& o) const;
+
+    SDL_Renderer* renderer_;
+    TextCache& texts_;
+    ImageCache& images_;
+    CanvasFit fit_;
+    PaintOptions options_;
+    std::vector<HitTarget> targets_;
+    std::vector<std::pair<const SceneObject*, float>> fills_; // slider fills seen this frame
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    int draw_calls_ = 0;
+};
+
+} // namespace klipso::sdl
