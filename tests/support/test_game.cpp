@@ -47,6 +47,7 @@ void TestGame::open() {
         };
     }
     game_ = std::make_unique<Game>(o);
+    if (options_.before_start) options_.before_start(*game_);
     reach_main_scene();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/scene/scene.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,8 @@ struct TestGameOptions {
     bool accept_sign_in = true;
     std::uint64_t seed = 1;
     bool local_boards = false; // the real local provider instead of the scripted one
+    // Runs on the new game before it starts (a back end gives its sound device here).
+    std::function<void(Game&)> before_start = {};
 };
 
 class TestGame {
