@@ -1,5 +1,5 @@
 #pragma once
-// The real game in a window of SDL's offscreen driver (no display needed), with silent sound:
+// The real game in a window of SDL's dummy video driver (no display needed), with silent sound:
 // tests click, type and draw as the window back end does.
 
 #include "backends/sdl/front_end.hpp"
@@ -12,8 +12,8 @@
 
 namespace klipso::test {
 
-inline void use_offscreen_window() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+inline void use_dummy_window() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
@@ -45,7 +45,7 @@ public:
 
 private:
     TestGameOptions with_front(TestGameOptions options, sdl::FrontEndOptions front) {
-        use_offscreen_window();
+        use_dummy_window();
         options.before_start = [this, front](Game& game) {
             front_ = std::make_unique<sdl::FrontEnd>(game, front);
         };
