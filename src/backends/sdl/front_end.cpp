@@ -17,16 +17,6 @@ using Clock = std::chrono::steady_clock;
 // The longest step a frame may take: after a stall the game does not leap ahead.
 constexpr float kLongestFrame = 0.25f;
 
-Colour bars_for(const Scene* scene) {
-    if (scene)
-        for (const auto& o : scene->root().children())
-            if (o->camera) {
-                const Colour c = o->camera->background;
-                return {c.r * 0.82f, c.g * 0.82f, c.b * 0.82f, 1.0f};
-            }
-    return {0.12f, 0.12f, 0.12f, 1.0f};
-}
-
 } // namespace
 
 FrontEnd::FrontEnd(Game& game, FrontEndOptions options) : game_(game), options_(std::move(options)) {
@@ -72,6 +62,7 @@ void FrontEnd::frame(float dt) {
     draw();
     window_->present();
     texts_->end_frame();
+    images_->end_frame();
 }
 
 void FrontEnd::draw() {
@@ -81,7 +72,6 @@ void FrontEnd::draw() {
     PaintOptions paint;
     paint.focused = input_->focused();
     paint.caret_visible = input_->caret_visible();
-    paint.bars = bars_for(scene);
     if (!scene) {
         SDL_SetRenderDrawColor(window_->renderer(), 30, 30, 30, 255);
         SDL_RenderClear(window_->renderer());

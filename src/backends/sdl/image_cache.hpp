@@ -12,6 +12,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <cstdint>
+#include <tuple>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -30,6 +32,9 @@ struct ImageTexture {
     int height = 0;
     Insets insets;       // canvas units
     float slice_scale = 1.0f; // image pixels per inset unit
+    bool opaque = false;      // every pixel has full alpha: drawn without blending when it can be
+    bool centre_opaque = false; // the same for the middle of a nine-slice image
+    std::filesystem::path file;
 };
 
 class ImageCache {
@@ -42,9 +47,20 @@ public:
     ImageCache& operator=(const ImageCache&) = delete;
 
     const ImageTexture& get(const std::string& sprite_id);
+    // The image shrunk to exactly `width` x `height` pixels, to be drawn one texel per pixel:
+    // sharper than the GPU's two-texel filter, and far cheaper for a software rasteriser.
+    // nullptr when it cannot be made. Copies not drawn for a while are let go.
+    SDL_Texture* shrunk(const std::string& sprite_id, int width, int height);
+    // Called once a drawn frame.
+    void end_frame();
     std::size_t loaded() const { return images_.size(); }
+    std::size_t shrunk_copies() const { return shrunk_.size(); }
 
 private:
+    struct Shrunk {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t last_used = 0;
+    };
     struct Slices {
         float scale = 1.0f;
         std::map<std::string, Insets, std::less<>> insets; // image pixels, by file name
@@ -57,6 +73,8 @@ private:
     Complaint complain_;
     std::map<std::string, ImageTexture, std::less<>> images_;
     std::map<std::filesystem::path, Slices> slices_;
+    std::map<std::tuple<std::string, int, int>, Shrunk> shrunk_;
+    std::uint64_t frame_ = 0;
 };
 
 } // namespace klipso::sdl

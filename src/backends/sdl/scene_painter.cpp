@@ -64,8 +64,7 @@ void ScenePainter::paint(Scene& scene, const CanvasFit& fit, const PaintOptions&
     draw_calls_ = 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, byte(options.bars.r), byte(options.bars.g), byte(options.bars.b), 255);
-    SDL_RenderClear(renderer_);
+    clear(scene);
     State root;
     root.m = fit.canvas_to_pixels();
     root.clip = fit.area;
@@ -92,7 +91,6 @@ void ScenePainter::walk(SceneObject& o, const State& parent) {
     s.alpha *= o.pose.alpha;
     if (o.button && !o.button->interactable) s.dimmed = true;
 
-    if (o.camera) quad(fit_.canvas_to_pixels(), o.scene().root().box(), nullptr, shade(o.camera->background, {}));
     if (o.slider && o.slider->fill) fills_.emplace_back(o.slider->fill, o.slider->fraction());
     if (s.alpha > 0.002f) {
         draw_image(o, box, s);
@@ -111,6 +109,10 @@ void ScenePainter::walk(SceneObject& o, const State& parent) {
     }
     for (std::size_t i = 0; i < o.children().size(); ++i) walk(*o.children()[i], s);
     if (o.scroll) set_clip(outer);
+}
+
+bool ScenePainter::at_rest(const Affine& m) const {
+    return m.axis_aligned() && std::abs(m.a - fit_.scale) < 1e-4f && std::abs(m.d + fit_.scale) < 1e-4f;
 }
 
 const float* ScenePainter::fill_fraction(const SceneObject& o) const {
@@ -137,7 +139,28 @@ void ScenePainter::draw_image(const SceneObject& o, const Box& whole, const Stat
     }
     if (im.preserve_aspect) box = fitted(box, static_cast<float>(image.width) / static_cast<float>(image.height));
     if (im.sliced && !image.insets.empty()) return nine_slice(s.m, box, image, c);
+    // Opaque art drawn at full alpha needs no blending, which a software rasteriser feels.
+    const SDL_BlendMode blend = image.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (draw_shrunk(im.sprite.id, image, s.m, box, c, blend)) return;
+    SDL_SetTextureBlendMode(image.texture, blend);
     quad(s.m, box, image.texture, c);
+}
+
+// Art drawn at rest (no pose scaling or turning) well below its own size is drawn from a copy
+// shrunk to the exact pixels, one texel per pixel.
+bool ScenePainter::draw_shrunk(const std::string& id, const ImageTexture& image, const Affine& m, const Box& box,
+                               SDL_Color c, SDL_BlendMode blend) {
+    if (!at_rest(m)) return false;
+    const PixelRect r = bounds(transform_box(m, box));
+    const int w = static_cast<int>(std::lround(r.w)), h = static_cast<int>(std::lround(r.h));
+    if (w <= 0 || h <= 0 || (w * 4 > image.width * 3 && h * 4 > image.height * 3)) return false;
+    SDL_Texture* copy = images_.shrunk(id, w, h);
+    if (!copy) return false;
+    SDL_SetTextureBlendMode(copy, blend);
+    const float x = std::round(r.x), y = std::round(r.y);
+    // Pixel space is y-down: a flipped transform keeps the quad's top edge on top.
+    quad({1, 0, 0, -1, 0, 0}, {x, -(y + static_cast<float>(h)), x + static_cast<float>(w), -y}, copy, c);
+    return true;
 }
 
 // A slider without art of its own shows its colours: the track under it, the fill up to the value.
@@ -168,8 +191,8 @@ void ScenePainter::draw_text(const SceneObject& o, const Box& box, const State& 
     const float h = static_cast<float>(texture->height) / fit_.scale;
     const float x = aligned_x(t.align, box, w), y = aligned_y(t.valign, box, h);
     Affine m = s.m;
-    // Unscaled and unrotated text lands on whole pixels, so its texels map one to one.
-    if (m.axis_aligned() && std::abs(m.a - fit_.scale) < 1e-4f && std::abs(m.d + fit_.scale) < 1e-4f) {
+    // Text at rest lands on whole pixels, so its texels map one to one.
+    if (at_rest(m)) {
         const Vec2 corner = m.apply({x, y + h});
         m = Affine::translate({std::round(corner.x) - corner.x, std::round(corner.y) - corner.y}) * m;
     }
@@ -247,10 +270,24 @@ void ScenePainter::nine_slice(const Affine& m, const Box& box, const ImageTextur
             const Vec2 p = m.apply({xs[i], ys[j]});
             vertices_.push_back({{p.x, p.y}, colour, {us[i], vs[j]}});
         }
+    // An opaque middle at full alpha goes without blending; a software rasteriser feels the
+    // difference on a panel the size of the screen.
+    const bool solid_middle = image.centre_opaque && colour.a == 255;
+    const auto patch = [&](int i, int j) {
+        for (int d : {0, 1, 5, 0, 5, 4}) indices_.push_back(base + j * 4 + i + d);
+    };
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
-            for (int d : {0, 1, 5, 0, 5, 4}) indices_.push_back(base + j * 4 + i + d);
+            if (!(solid_middle && i == 1 && j == 1)) patch(i, j);
+    SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
+    if (!solid_middle) return flush(image.texture);
+    SDL_RenderGeometry(renderer_, image.texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
+    indices_.clear();
+    patch(1, 1);
+    SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_NONE);
     flush(image.texture);
+    ++draw_calls_;
 }
 
 void ScenePainter::flush(SDL_Texture* texture) {
@@ -260,6 +297,34 @@ void ScenePainter::flush(SDL_Texture* texture) {
     ++draw_calls_;
     vertices_.clear();
     indices_.clear();
+}
+
+// The camera's background fills the canvas by a clear (a full-size quad costs a software
+// rasteriser a whole pass); the bars around a letterboxed canvas take a darker shade of it.
+void ScenePainter::clear(const Scene& scene) {
+    const Camera* camera = nullptr;
+    for (const auto& o : scene.root().children())
+        if (o->camera && o->active_self()) {
+            camera = o->camera.get();
+            break;
+        }
+    const Colour bars = camera ? Colour{camera->background.r * 0.82f, camera->background.g * 0.82f,
+                                        camera->background.b * 0.82f, 1.0f}
+                               : options_.bars;
+    const Colour back = camera ? camera->background : bars;
+    SDL_SetRenderDrawColor(renderer_, byte(back.r), byte(back.g), byte(back.b), 255);
+    SDL_RenderClear(renderer_);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const PixelRect& a = fit_.area;
+    const float right = a.x + a.w, bottom = a.y + a.h;
+    const SDL_FRect sides[] = {{0, 0, a.x, static_cast<float>(h)},
+                               {right, 0, static_cast<float>(w) - right, static_cast<float>(h)},
+                               {0, 0, static_cast<float>(w), a.y},
+                               {0, bottom, static_cast<float>(w), static_cast<float>(h) - bottom}};
+    SDL_SetRenderDrawColor(renderer_, byte(bars.r), byte(bars.g), byte(bars.b), 255);
+    for (const SDL_FRect& r : sides)
+        if (r.w > 0 && r.h > 0) SDL_RenderFillRectF(renderer_, &r);
 }
 
 void ScenePainter::set_clip(const PixelRect& clip) {

@@ -4,7 +4,7 @@
 // hierarchy; hidden objects and disabled canvases hide their subtree; scroll views clip their
 // children; buttons that cannot be pressed draw dimmed.
 //
-// Implements: camera background, images (tint, nine-slice, preserve aspect, placeholder),
+// Implements: camera background (and the bars of a letterboxed canvas), images (tint, nine-slice, preserve aspect, placeholder),
 // texts (through the text cache, sharp at the window's pixel scale), slider track and fill cut
 // to the value, the focused input field's caret, particle effects, the hit list.
 
@@ -35,7 +35,7 @@ struct HitTarget {
 struct PaintOptions {
     const InputField* focused = nullptr; // its text view shows a caret
     bool caret_visible = false;
-    Colour bars{0.1f, 0.1f, 0.1f, 1.0f}; // the window outside the canvas
+    Colour bars{0.12f, 0.12f, 0.12f, 1.0f}; // around the canvas when the scene has no camera
 };
 
 class ScenePainter {
@@ -59,6 +59,10 @@ private:
     void walk(SceneObject& o, const State& parent);
     Affine local_transform(const SceneObject& o, const Box& box) const;
     void draw_image(const SceneObject& o, const Box& box, const State& s);
+    bool draw_shrunk(const std::string& id, const ImageTexture& image, const Affine& m, const Box& box, SDL_Color c,
+                     SDL_BlendMode blend);
+    // Drawn at the canvas's own scale, unturned: no pose scales or rotates it.
+    bool at_rest(const Affine& m) const;
     void draw_slider_parts(const SceneObject& o, const Box& box, const State& s);
     void draw_text(const SceneObject& o, const Box& box, const State& s);
     void draw_caret(const SceneObject& o, const Box& box, const State& s);
@@ -66,6 +70,7 @@ private:
     void quad(const Affine& m, const Box& box, SDL_Texture* texture, SDL_Color colour);
     void nine_slice(const Affine& m, const Box& box, const ImageTexture& image, SDL_Color colour);
     void set_clip(const PixelRect& clip);
+    void clear(const Scene& scene);
     void flush(SDL_Texture* texture);
     SDL_Color shade(Colour c, const State& s) const;
     const float* fill_fraction(const SceneObject& o) const;
