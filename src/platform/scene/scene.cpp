@@ -195,10 +195,10 @@ void Scene::destroy(SceneObject& object) {
 }
 
 void Scene::create_pending(SceneObject& subtree) {
-    if (!subtree.active_in_hierarchy()) return;
+    const bool active = subtree.active_in_hierarchy();
     for (std::size_t i = 0; i < subtree.components_.size(); ++i) {
         Component* c = subtree.components_[i].get();
-        if (c->created_ || !c->enabled) continue;
+        if (c->created_ || !c->enabled || (!active && !c->create_while_hidden())) continue;
         c->created_ = true;
         c->create();
         if (ending_) return;
@@ -229,7 +229,8 @@ void Scene::step() {
     const auto order = order_;
     for (const auto& [object, component] : order) {
         if (ending_) return;
-        if (object->destroyed_ || !component->enabled || !object->active_in_hierarchy()) continue;
+        if (object->destroyed_ || !component->enabled) continue;
+        if (!component->frame_while_hidden() && !object->active_in_hierarchy()) continue;
         if (!component->created_) {
             component->created_ = true;
             component->create();
