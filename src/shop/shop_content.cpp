@@ -35,9 +35,8 @@ std::int32_t power_of(const JsonField& f) {
     const Json& v = f.node();
     if (!v.is_number()) f.fail("expected a number, not " + v.dump());
     if (!v.is_number_integer()) f.fail("expected a whole number, not " + v.dump());
-    // The reader keeps zero and every positive whole number unsigned.
-    if (!v.is_number_unsigned() || v.get<std::uint64_t>() == 0)
-        f.fail("must be at least 1, not " + v.dump());
+    const bool negative = !v.is_number_unsigned() && v.get<std::int64_t>() < 0;
+    if (negative || v.get<std::uint64_t>() == 0) f.fail("must be at least 1, not " + v.dump());
     if (v.get<std::uint64_t>() >
         static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
         f.fail("must fit in 32 bits, not " + v.dump());
@@ -91,20 +90,22 @@ ShopRow read_row(const JsonField& f, const ListRules& rules, const Look& look) {
     return row;
 }
 
-// Where each name was first used, so that a second use can point at the first.
+// Which row first used each name, so that a second use can point at it.
 class NameRegister {
 public:
-    void claim(const JsonField& f, const std::string& name, const std::string& what) {
-        auto [it, fresh] = first_use_.try_emplace(name, f.path());
+    NameRegister(std::string field, std::string why)
+        : field_(std::move(field)), why_(std::move(why)) {}
+    void claim(const JsonField& row, const std::string& name) {
+        auto [first, fresh] = first_row_.try_emplace(name, row.path());
         if (!fresh)
-            f.fail("\"" + name + "\" is the " + what + " of " + it->second +
-                   " too; every entry needs its own (" + why_ + ")");
+            row.at(field_).fail("\"" + name + "\" is also the " + field_ + " of " + first->second +
+                                "; every entry needs its own (" + why_ + ")");
     }
-    explicit NameRegister(std::string why) : why_(std::move(why)) {}
 
 private:
-    std::map<std::string, std::string> first_use_;
+    std::string field_;
     std::string why_;
+    std::map<std::string, std::string> first_row_;
 };
 
 std::vector<ShopRow> read_list(const JsonField& top, const ListRules& rules,
@@ -113,13 +114,14 @@ std::vector<ShopRow> read_list(const JsonField& top, const ListRules& rules,
     list.only({"look", "entries"});
     const Look look = read_look(list.at("look"), rules);
     const JsonField entries = list.at("entries");
-    NameRegister english("a watched video pays the entry selected under its English name");
+    NameRegister english("itemNameENG",
+                         "a watched video pays the entry last pressed by its English name");
     std::vector<ShopRow> rows;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const JsonField f = entries.at(i);
         rows.push_back(read_row(f, rules, look));
-        saved_names.claim(f.at("itemName"), rows.back().itemName, "itemName");
-        english.claim(f.at("itemNameENG"), rows.back().itemNameENG, "itemNameENG");
+        saved_names.claim(f, rows.back().itemName);
+        english.claim(f, rows.back().itemNameENG);
     }
     return rows;
 }
@@ -129,7 +131,7 @@ std::vector<ShopRow> read_list(const JsonField& top, const ListRules& rules,
 ShopTable read_shop_table(const Json& file, const std::string& shown_name) {
     const JsonField top(file, shown_name, "");
     top.only({"comment", "upgrades", "generators"});
-    NameRegister saved_names("its saved price and count are kept under its itemName");
+    NameRegister saved_names("itemName", "its saved price and count are kept under it");
     ShopTable table;
     table.upgrades = read_list(top, kUpgrades, saved_names);
     table.generators = read_list(top, kGenerators, saved_names);

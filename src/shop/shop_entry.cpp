@@ -30,20 +30,19 @@ void ShopEntry::create() {
 }
 
 void ShopEntry::load_saved_state() {
-    const float first_price = cost;
-    Prefs& p = prefs();
-    baseCost = p.get_float(keys::entry_base_cost(itemName), cost);
-    cost = p.get_float(keys::entry_cost(itemName), baseCost);
-    count = p.get_int(keys::entry_count(itemName), 0);
-
     // An edited save must not make purchases free, pay the player for buying, or turn the coins
     // into NaN: unusable values fall back to what the entry would hold without them. An infinite
     // price is a real state (the price has passed the largest float) and stays.
+    const float first_price = cost;
+    Prefs& p = prefs();
     std::string repaired;
+    baseCost = p.get_float(keys::entry_base_cost(itemName), first_price);
     if (!usable_price(baseCost) || !std::isfinite(baseCost)) {
         repaired += " base price " + number_text(baseCost);
         baseCost = first_price;
     }
+    cost = p.get_float(keys::entry_cost(itemName), baseCost);
+    count = p.get_int(keys::entry_count(itemName), 0);
     if (count < 0) {
         repaired += " count " + plain_integer(count);
         count = 0;
@@ -54,7 +53,7 @@ void ShopEntry::load_saved_state() {
     }
     if (!repaired.empty())
         log().error("Shop entry \"" + itemName + "\": the saved" + repaired +
-                    " cannot be used; using " + "price " + number_text(cost) + " after " +
+                    " cannot be used; using price " + number_text(cost) + " after " +
                     plain_integer(count) + " purchases");
 }
 
