@@ -141,14 +141,15 @@ std::vector<PrefChange> SqlitePrefsStore::read_rows() {
     std::vector<PrefChange> out;
     int rc;
     while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
-        const char* key = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
+        const char* key_text = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
         const char* type = reinterpret_cast<const char*>(sqlite3_column_text(rows, 1));
         const int storage = sqlite3_column_type(rows, 2);
-        const std::string_view t = type ? type : "";
-        if (!key) {
+        const std::string t = type ? type : "";
+        if (!key_text) {
             sqlite3_finalize(rows);
             throw Damaged("a key is missing");
         }
+        const std::string key = key_text; // the row's memory goes with the statement
         if (t == "int" && storage == SQLITE_INTEGER) {
             const sqlite3_int64 v = sqlite3_column_int64(rows, 2);
             if (v < INT32_MIN || v > INT32_MAX) {
