@@ -5,7 +5,6 @@
 #include "shop/shop_play.hpp"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace klipso {
@@ -23,7 +22,8 @@ protected:
 
     // One unit of the first generator earning `per_second`, nothing else owned.
     void earn(std::int32_t per_second) {
-        for (ItemManager* item : income.items) item->count = 0;
+        for (ItemManager* item : income.items)
+            item->count = 0;
         income.items.front()->tickValue = per_second;
         income.items.front()->count = 1;
     }
@@ -64,12 +64,12 @@ TEST_F(GoldPerSecTest, ATickAddsATenthToTheCoinsAndRoundsTheNewCounts) {
         float coins_per_tick, subscribers_per_tick, views_per_tick;
     };
     const Case cases[] = {
-        {10, 0, {0, 0, 0}, 1, 0, 0},     // shares 0.1, 0.2 and 0.05 add nothing
-        {100, 0, {0, 0, 0}, 10, 1, 2},   // a like share of one half leaves an even count
-        {100, 1, {2, 2, 2}, 10, 1, 2},   // and lifts an odd one once, to even
-        {300, 0, {2, 4, 6}, 30, 3, 6},   // 1.5 adds 2 to an even count, which stays even
-        {300, 1, {2, 4, 6}, 30, 3, 6},   // and 1 to an odd one: 2.5 rounds to 2
-        {7, 5, {5, 5, 5}, 0.7f, 0, 0},   // coins are not rounded
+        {10, 0, {0, 0, 0}, 1, 0, 0},   // shares 0.1, 0.2 and 0.05 add nothing
+        {100, 0, {0, 0, 0}, 10, 1, 2}, // a like share of one half leaves an even count
+        {100, 1, {2, 2, 2}, 10, 1, 2}, // and lifts an odd one once, to even
+        {300, 0, {2, 4, 6}, 30, 3, 6}, // 1.5 adds 2 to an even count, which stays even
+        {300, 1, {2, 4, 6}, 30, 3, 6}, // and 1 to an odd one: 2.5 rounds to 2
+        {7, 5, {5, 5, 5}, 0.7f, 0, 0}, // coins are not rounded
     };
     for (const auto& c : cases) {
         earn(c.per_second);
@@ -79,10 +79,12 @@ TEST_F(GoldPerSecTest, ATickAddsATenthToTheCoinsAndRoundsTheNewCounts) {
         for (std::size_t t = 0; t < c.likes_after_each_tick.size(); ++t) {
             income.AutoGoldPerSec();
             const float ticks = static_cast<float>(t + 1);
-            EXPECT_FLOAT_EQ(click.gold, c.coins_per_tick * ticks) << c.per_second << " tick " << ticks;
+            EXPECT_FLOAT_EQ(click.gold, c.coins_per_tick * ticks)
+                << c.per_second << " tick " << ticks;
             EXPECT_EQ(click.suby, c.subscribers_per_tick * ticks) << c.per_second;
             EXPECT_EQ(click.wyswietlenia, c.views_per_tick * ticks) << c.per_second;
-            EXPECT_EQ(click.like, c.likes_after_each_tick[t]) << c.per_second << " from " << c.likes_before;
+            EXPECT_EQ(click.like, c.likes_after_each_tick[t])
+                << c.per_second << " from " << c.likes_before;
         }
     }
 }
@@ -110,7 +112,8 @@ TEST_F(GoldPerSecTest, TheTextShowsTheIncomeInDefaultNumberTextWithItsSizeLadder
         text.text = "before";
         text.font_size = 13;
         shop.play.frames(1);
-        EXPECT_EQ(text.text, c.text ? c.text : "before") << c.per_second << " in language " << c.language;
+        EXPECT_EQ(text.text, c.text ? c.text : "before")
+            << c.per_second << " in language " << c.language;
         EXPECT_EQ(text.font_size, c.size) << c.per_second;
     }
 }
@@ -124,16 +127,15 @@ TEST_F(GoldPerSecTest, TicksComeEveryTenthOfASecondAtMostOncePerFrame) {
         int ticks;
     };
     const Case cases[] = {
-        {1.0f / 60, 60, 10},
-        {0.05f, 20, 10},
+        {1.0f / 60, 60, 10}, {0.05f, 20, 10},
         {0.2f, 5, 5}, // five frames a second: half the income per second
-        {0.5f, 4, 4},
-        {1.0f, 3, 3},
+        {0.5f, 4, 4},        {1.0f, 3, 3},
     };
     for (const auto& c : cases) {
         ShopPlay fresh;
         GoldPerSec& gps = fresh.income();
-        for (ItemManager* item : gps.items) item->count = 0;
+        for (ItemManager* item : gps.items)
+            item->count = 0;
         gps.items.front()->tickValue = 10; // one coin a tick
         gps.items.front()->count = 1;
         fresh.play.frames(c.frames, c.dt);
