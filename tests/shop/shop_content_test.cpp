@@ -122,12 +122,16 @@ TEST(ShopContent, TheSameEnglishNameMayServeAnUpgradeAndAGenerator) {
     EXPECT_NO_THROW(read(j)); // each list keeps its own selection
 }
 
-TEST(ShopContent, TheGamesOwnTableHasEightToTwelveEntriesOfEachKindWithGrowingPrices) {
+TEST(ShopContent, TheGamesOwnTableHasEightToTwelveEntriesOfEachKindWithGrowingPricesAndItsArt) {
     const auto file = test::content_root() / "content" / "shop.json";
     const ShopTable t = read(read_json_file(file, "content/shop.json"));
     for (const auto* list : {&t.upgrades, &t.generators}) {
         EXPECT_GE(list->size(), 8u);
         EXPECT_LE(list->size(), 12u);
+        for (const ShopRow& row : *list) {
+            EXPECT_TRUE(std::filesystem::exists(test::content_root() / "assets" / (row.icon + ".png"))) << row.icon;
+            EXPECT_TRUE(std::filesystem::exists(test::content_root() / "assets" / (row.sound + ".wav"))) << row.sound;
+        }
         for (std::size_t i = 1; i < list->size(); ++i) {
             EXPECT_GT((*list)[i].cost, (*list)[i - 1].cost) << (*list)[i].itemNameENG;
             EXPECT_GT((*list)[i].power, (*list)[i - 1].power) << (*list)[i].itemNameENG;
