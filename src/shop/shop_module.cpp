@@ -42,8 +42,16 @@ Entry& add_entry(SceneObject& list, const Template& look, const std::string& nam
     o.name = name;
     o.rect.position.y -= static_cast<float>(index) * (o.rect.size.y + kEntryGap);
 
-    const Wiring w(list.scene(), "the shop entry \"" + row.itemName + "\"");
+    const Wiring w(list.scene(), "the shop entry \"" + row.itemName + "\" (template " +
+                                     paths::entry_template + ")");
     const std::string at = o.path() + "/";
+    // Parts the entry finds or reaches through its objects: checked here, so that a template
+    // without one stops the game at start instead of leaving an entry that silently does less.
+    w.image(o.path()); // the panel its tints go to
+    w.slider(at + "Bar");
+    w.button(at + "Buy");
+    w.image(at + "Buy");
+
     Entry& entry = o.add<Entry>();
     entry.click = &click;
     entry.itemInfo = w.text(at + "Info");
@@ -52,11 +60,8 @@ Entry& add_entry(SceneObject& list, const Template& look, const std::string& nam
     entry.itemNameENG = row.itemNameENG;
     entry.normalny = row.normalny;
     entry.posiadanie = row.posiadanie;
-    w.slider(at + "Bar");
     entry.sliderfill = &w.object(at + "Bar/Fill");
     entry.wylacznikbtn = &w.object(at + "Buy");
-    w.button(at + "Buy");
-    w.image(at + "Buy");
     entry.lvlitemku = w.text(at + "Badge/Count");
     entry.sound = &w.object(at + "Sound");
     w.audio(at + "Sound")->clip.id = row.sound;
@@ -68,7 +73,22 @@ Entry& add_entry(SceneObject& list, const Template& look, const std::string& nam
 
 ShopModule::ShopModule(const ContentDir& content, const SceneLayout& main_layout)
     : table_(read_shop_table(content.read("shop.json"), "content/shop.json")),
-      entry_(main_layout.make_template(paths::entry_template, {})) {}
+      entry_(main_layout.make_template(paths::entry_template, {})) {
+    check_entry_template();
+}
+
+// One entry of each kind built into a scratch scene: a template that lacks a part stops the game
+// at start, not when the main scene is first built.
+void ShopModule::check_entry_template() const {
+    Runtime scratch;
+    Scene scene(scratch, 1, "main");
+    Click& click = scene.root().add_child("Player").add<Click>();
+    SceneObject& list = scene.root().add_child("List");
+    if (!table_.upgrades.empty())
+        add_entry<UpgradeManager>(list, entry_, "Upgrade", 0, table_.upgrades[0], click);
+    if (!table_.generators.empty())
+        add_entry<ItemManager>(list, entry_, "Generator", 0, table_.generators[0], click);
+}
 
 void ShopModule::install(Scene& scene) {
     if (scene.number() != 1) return;

@@ -17,6 +17,8 @@ public:
     const ShopTable& table() const { return table_; }
 
 private:
+    void check_entry_template() const;
+
     ShopTable table_;
     Template entry_;
 };

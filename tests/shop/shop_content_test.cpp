@@ -129,8 +129,12 @@ TEST(ShopContent, TheGamesOwnTableHasEightToTwelveEntriesOfEachKindWithGrowingPr
         EXPECT_GE(list->size(), 8u);
         EXPECT_LE(list->size(), 12u);
         for (const ShopRow& row : *list) {
-            EXPECT_TRUE(std::filesystem::exists(test::content_root() / "assets" / (row.icon + ".png"))) << row.icon;
-            EXPECT_TRUE(std::filesystem::exists(test::content_root() / "assets" / (row.sound + ".wav"))) << row.sound;
+            EXPECT_TRUE(
+                std::filesystem::exists(test::content_root() / "assets" / (row.icon + ".png")))
+                << row.icon;
+            EXPECT_TRUE(
+                std::filesystem::exists(test::content_root() / "assets" / (row.sound + ".wav")))
+                << row.sound;
         }
         for (std::size_t i = 1; i < list->size(); ++i) {
             EXPECT_GT((*list)[i].cost, (*list)[i - 1].cost) << (*list)[i].itemNameENG;
@@ -140,28 +144,48 @@ TEST(ShopContent, TheGamesOwnTableHasEightToTwelveEntriesOfEachKindWithGrowingPr
     }
 }
 
-// The game itself refuses to start on such a table, before anything is written.
-TEST(ShopContent, TheGameRefusesToStartOnABadTable) {
+// The game itself refuses to start on a bad table or an entry template without its parts, before
+// anything is written.
+TEST(ShopContent, TheGameRefusesToStartOnABadTableOrEntryTemplate) {
     namespace fs = std::filesystem;
-    test::TempDir root, data;
-    fs::copy(test::content_root() / "content", root.path() / "content",
-             fs::copy_options::recursive);
-    Json j = small_table();
-    j["upgrades"]["entries"][1]["cost"] = -1;
-    std::ofstream(root.path() / "content" / "shop.json") << j.dump();
-    GameOptions o;
-    o.content_root = root.path();
-    o.data_dir = data.path() / "save";
-    try {
-        Game game(o);
-        ADD_FAILURE() << "the game started";
-    } catch (const ContentError& e) {
-        EXPECT_NE(std::string(e.what()).find(
-                      "content/shop.json: upgrades.entries[1].cost: must be greater than 0"),
-                  std::string::npos)
-            << e.what();
+    struct Case {
+        const char* file;
+        std::function<void(Json&)> spoil;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"shop.json", [](Json& j) { j["upgrades"]["entries"][1]["cost"] = -1; },
+         "content/shop.json: upgrades.entries[1].cost: must be greater than 0"},
+        {"scenes/main/30-shop-entry.json",
+         [](Json& j) {
+             auto& parts = j["templates"][0]["children"];
+             for (auto it = parts.begin(); it != parts.end(); ++it)
+                 if ((*it)["name"] == "Bar") {
+                     parts.erase(it);
+                     break;
+                 }
+         },
+         "Bar: no such object, needed by the shop entry"},
+    };
+    for (const auto& c : cases) {
+        test::TempDir root, data;
+        fs::copy(test::content_root() / "content", root.path() / "content",
+                 fs::copy_options::recursive);
+        const fs::path file = root.path() / "content" / c.file;
+        Json j = read_json_file(file, c.file);
+        c.spoil(j);
+        std::ofstream(file) << j.dump();
+        GameOptions o;
+        o.content_root = root.path();
+        o.data_dir = data.path() / "save";
+        try {
+            Game game(o);
+            ADD_FAILURE() << c.file << ": the game started";
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(fs::exists(data.path() / "save" / "prefs.sqlite3")) << c.file;
     }
-    EXPECT_FALSE(fs::exists(data.path() / "save" / "prefs.sqlite3"));
 }
 
 } // namespace
