@@ -53,6 +53,13 @@ TEST(BalanceSim, TheSameOptionsGiveTheSameCsv) {
         << "a row every 30 s and the last";
 }
 
+TEST(BalanceSim, FileNamesCannotAddCommandsToThePlotScript) {
+    const std::string gp = sim::plot_script("it's.csv", "a'; system('touch x'); '.png");
+    EXPECT_NE(gp.find("set output 'a''; system(''touch x''); ''.png'"), std::string::npos) << gp;
+    EXPECT_EQ(gp.find("it's"), std::string::npos) << gp;
+    EXPECT_NE(gp.find("plot 'it''s.csv' using"), std::string::npos) << gp;
+}
+
 TEST(BalanceSim, PoliciesAreNamedOnTheCommandLine) {
     EXPECT_EQ(sim::policy_named("cheapest"), sim::Policy::Cheapest);
     EXPECT_EQ(sim::policy_named("value"), sim::Policy::BestValue);

@@ -164,24 +164,36 @@ void write_csv(std::ostream& out, const SimResult& result) {
             << ',' << s.purchases << '\n';
 }
 
+namespace {
+// A gnuplot single-quoted string: a quote inside is doubled, so no file name can end the string
+// and add commands of its own.
+std::string gnuplot_quoted(const fs::path& p) {
+    std::string out = "'";
+    for (const char c : p.string())
+        out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+}
+} // namespace
+
 std::string plot_script(const fs::path& csv, const fs::path& png) {
+    const std::string data = gnuplot_quoted(csv);
     std::ostringstream gp;
     gp << "set terminal pngcairo size 1200,900 font 'DejaVu Sans,11'\n"
-       << "set output '" << png.string() << "'\n"
+       << "set output " << gnuplot_quoted(png) << "\n"
        << "set datafile separator ','\n"
        << "set key top left\n"
        << "set grid\n"
        << "set multiplot layout 2,1 title 'Klipso Clicker balance'\n"
        << "set logscale y\n"
        << "set ylabel 'coins'\n"
-       << "plot '" << csv.string()
-       << "' using ($1/60):($5>0?$5:NaN) with lines lw 2 title 'income per second', "
+       << "plot " << data
+       << " using ($1/60):($5>0?$5:NaN) with lines lw 2 title 'income per second', "
        << "'' using ($1/60):4 with lines lw 2 title 'coins per tap', "
        << "'' using ($1/60):($3>0?$3:NaN) with lines lw 1 title 'coins held'\n"
        << "unset logscale y\n"
        << "set xlabel 'minutes played'\n"
        << "set ylabel 'level'\n"
-       << "plot '" << csv.string() << "' using ($1/60):2 with steps lw 2 title 'level'\n"
+       << "plot " << data << " using ($1/60):2 with steps lw 2 title 'level'\n"
        << "unset multiplot\n";
     return gp.str();
 }
