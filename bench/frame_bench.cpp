@@ -48,31 +48,28 @@ void BM_Flush500DirtyKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_Flush500DirtyKeys)->Unit(benchmark::kMillisecond);
 
-void BM_DefaultNumberText(benchmark::State& state) {
-    float v = 1234.5678f;
+// A spread of magnitudes, as a game shows them: small counts, prices, exponent-form incomes.
+constexpr float kValues[] = {0.0f, 1.5f, 27.0f, 250.0f, 1234.5678f, 65432.1f, 999999.0f, 2500000.0f,
+                             16000000.0f, 123456789.0f, 2.5e9f, 7.7e12f, 0.25f, 0.00005f, 3.3e17f, 42.0f};
+
+template <class F>
+void over_values(benchmark::State& state, F format) {
+    std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(number_text(v));
-        v *= 1.0001f;
+        benchmark::DoNotOptimize(format(kValues[i]));
+        i = (i + 1) % std::size(kValues);
     }
 }
+
+void BM_DefaultNumberText(benchmark::State& state) { over_values(state, [](float v) { return number_text(v); }); }
 BENCHMARK(BM_DefaultNumberText);
 
 void BM_AbbreviatedCount(benchmark::State& state) {
-    float v = 12345.0f;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(abbreviated_count(v, CountKind::Subscribers, Language::English));
-        v *= 1.0001f;
-    }
+    over_values(state, [](float v) { return abbreviated_count(v, CountKind::Subscribers, Language::English); });
 }
 BENCHMARK(BM_AbbreviatedCount);
 
-void BM_WholeNumber(benchmark::State& state) {
-    float v = 123456.0f;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(whole_number(v));
-        v *= 1.0001f;
-    }
-}
+void BM_WholeNumber(benchmark::State& state) { over_values(state, [](float v) { return whole_number(v); }); }
 BENCHMARK(BM_WholeNumber);
 
 } // namespace

@@ -1,12 +1,84 @@
-// Scene layouts as data: fields an object's JSON gives reach the object.
+// Content files are checked at load: a fault names the file, the field and the problem.
 
+#include "platform/content/content_dir.hpp"
 #include "platform/content/layout.hpp"
 #include "platform/scene/runtime.hpp"
+#include "support/test_game.hpp"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace klipso {
 namespace {
+namespace fs = std::filesystem;
+
+class BrokenContent : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    void SetUp() override {
+        fs::create_directories(dir.path() / "content" / "animations");
+        write("content/settings.json", "{}");
+        write("content/animations/a.json", R"({"clips": [{"name": "pop", "duration": 1}]})");
+    }
+    void write(const std::string& relative, const std::string& text) {
+        fs::create_directories((dir.path() / relative).parent_path());
+        std::ofstream(dir.path() / relative) << text;
+    }
+    std::string load_error(const std::string& layout) {
+        write("content/scenes/x.json", layout);
+        try {
+            ContentDir content(dir.path());
+            SceneLayout::load(dir.path(), "content/scenes/x.json", &content.animations());
+        } catch (const ContentError& e) {
+            return e.what();
+        }
+        return "";
+    }
+};
+
+TEST_F(BrokenContent, EachFaultNamesTheFileTheFieldAndTheProblem) {
+    struct Case {
+        const char* layout;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "a", "text": {"size": "big"}}]})",
+         "content/scenes/x.json: objects[0].text.size: expected a number"},
+        {R"({"objects": [{"name": "a", "txet": {}}]})",
+         "content/scenes/x.json: objects[0].txet: is not a field this file can have"},
+        {R"({"objects": [{"name": "a", "image": {"tint": "red"}}]})",
+         "objects[0].image.tint: expected a colour"},
+        {R"({"objects": [{"rect": {}}]})", "objects[0].name: is missing"},
+        {R"({"objects": [{"name": "a", "slider": {"fill": "Nope"}}]})",
+         "objects[0].slider.fill: no object \"Nope\" below \"a\""},
+        {R"({"parent": "Missing", "objects": []})", "parent: no object \"Missing\" exists before this file"},
+        {R"({"objects": [{"name": "a", "animator": {"state": "spin"}}]})",
+         "animation state \"spin\" is not defined"},
+        {R"({"objects": [{"name": "a/b"}]})", "objects[0].name: must be a non-empty name without '/'"},
+        {R"({"objects": [ {"name": "a",} ]})", "content/scenes/x.json: is not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        const std::string error = load_error(c.layout);
+        EXPECT_NE(error.find(c.expected), std::string::npos) << "got: " << error;
+    }
+}
+
+TEST_F(BrokenContent, AMissingFileOrFolderIsNamed) {
+    fs::remove(dir.path() / "content" / "settings.json");
+    try {
+        ContentDir content(dir.path());
+        FAIL() << "a missing settings file must stop the game";
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("content/settings.json: cannot be read"), std::string::npos);
+    }
+}
+
+TEST(ShippedContent, EveryLayoutAndTemplateBuilds) {
+    ContentDir content(test::content_root());
+    EXPECT_NO_THROW(SceneLayout::load(test::content_root(), "content/scenes/start.json", &content.animations()));
+    EXPECT_NO_THROW(SceneLayout::load(test::content_root(), "content/scenes/main", &content.animations()));
+}
 
 TEST(Layout, ActiveFalseBuildsAHiddenObjectAndChildrenKeepTheirOwnSetting) {
     const Json node = Json::parse(R"({"name": "Panel", "active": false,

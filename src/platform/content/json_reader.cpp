@@ -110,29 +110,25 @@ Colour JsonField::colour() const {
     return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
 }
 
+template <class T, class Read>
+T JsonField::value_or(std::string_view key, T fallback, Read read) const {
+    auto f = maybe(key);
+    return f ? ((*f).*read)() : fallback;
+}
+
 std::string JsonField::string_or(std::string_view key, std::string fallback) const {
-    auto f = maybe(key);
-    return f ? f->string() : fallback;
+    return value_or(key, std::move(fallback), &JsonField::string);
 }
-float JsonField::real_or(std::string_view key, float fallback) const {
-    auto f = maybe(key);
-    return f ? f->real() : fallback;
-}
+float JsonField::real_or(std::string_view key, float fallback) const { return value_or(key, fallback, &JsonField::real); }
 int JsonField::integer_or(std::string_view key, int fallback) const {
-    auto f = maybe(key);
-    return f ? f->integer() : fallback;
+    return value_or(key, fallback, &JsonField::integer);
 }
 bool JsonField::boolean_or(std::string_view key, bool fallback) const {
-    auto f = maybe(key);
-    return f ? f->boolean() : fallback;
+    return value_or(key, fallback, &JsonField::boolean);
 }
-Vec2 JsonField::vec2_or(std::string_view key, Vec2 fallback) const {
-    auto f = maybe(key);
-    return f ? f->vec2() : fallback;
-}
+Vec2 JsonField::vec2_or(std::string_view key, Vec2 fallback) const { return value_or(key, fallback, &JsonField::vec2); }
 Colour JsonField::colour_or(std::string_view key, Colour fallback) const {
-    auto f = maybe(key);
-    return f ? f->colour() : fallback;
+    return value_or(key, fallback, &JsonField::colour);
 }
 
 } // namespace klipso

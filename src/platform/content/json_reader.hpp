@@ -57,6 +57,8 @@ public:
     void expect_object() const;
 
 private:
+    template <class T, class Read>
+    T value_or(std::string_view key, T fallback, Read read) const;
     const Json* node_;
     std::string file_;
     std::string path_;

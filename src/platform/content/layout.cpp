@@ -10,20 +10,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
-HAlign parse_halign(const JsonField& f) {
+// One of a few names, each standing for a value.
+template <class E, std::size_t N>
+E parse_choice(const JsonField& f, const std::pair<const char*, E> (&choices)[N]) {
     const std::string s = f.string();
-    if (s == "left") return HAlign::Left;
-    if (s == "center") return HAlign::Center;
-    if (s == "right") return HAlign::Right;
-    f.fail("expected \"left\", \"center\" or \"right\"");
+    std::string known;
+    for (const auto& [name, value] : choices) {
+        if (s == name) return value;
+        known += known.empty() ? "" : ", ";
+        known += std::string("\"") + name + "\"";
+    }
+    f.fail("expected one of " + known);
+}
+
+HAlign parse_halign(const JsonField& f) {
+    static constexpr std::pair<const char*, HAlign> choices[] = {
+        {"left", HAlign::Left}, {"center", HAlign::Center}, {"right", HAlign::Right}};
+    return parse_choice(f, choices);
 }
 
 VAlign parse_valign(const JsonField& f) {
-    const std::string s = f.string();
-    if (s == "top") return VAlign::Top;
-    if (s == "middle") return VAlign::Middle;
-    if (s == "bottom") return VAlign::Bottom;
-    f.fail("expected \"top\", \"middle\" or \"bottom\"");
+    static constexpr std::pair<const char*, VAlign> choices[] = {
+        {"top", VAlign::Top}, {"middle", VAlign::Middle}, {"bottom", VAlign::Bottom}};
+    return parse_choice(f, choices);
 }
 
 void read_rect(RectLayout& r, const JsonField& f) {

@@ -82,7 +82,11 @@ void SqlitePrefsStore::exec(const char* sql) {
 }
 
 void SqlitePrefsStore::open_checked() {
-    const bool existed = fs::exists(file_);
+    std::error_code ec;
+    const bool existed = fs::exists(file_, ec);
+    // An empty file is a save that lost its contents, not a new game.
+    if (existed && fs::is_regular_file(file_, ec) && fs::file_size(file_, ec) == 0)
+        throw Damaged("the file is empty");
     if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) != SQLITE_OK) {
         std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -90,10 +94,8 @@ void SqlitePrefsStore::open_checked() {
         throw StoreError(fmt::format("cannot open {}: {}", file_.string(), reason));
     }
     sqlite3_busy_timeout(db_, 2000);
-    // Anything that fails from here on means the file is not a store we can trust.
+    // Check before changing anything: a file we cannot trust is moved aside exactly as it was.
     try {
-        exec("PRAGMA journal_mode=WAL");
-        exec("PRAGMA synchronous=NORMAL");
         sqlite3_stmt* check = nullptr;
         if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK)
             throw Damaged(sqlite3_errmsg(db_));
@@ -103,6 +105,8 @@ void SqlitePrefsStore::open_checked() {
         sqlite3_finalize(check);
         if (!ok) throw Damaged("the file is damaged");
         loaded_ = read_rows();
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=NORMAL");
     } catch (const StoreError& e) {
         if (!existed) throw StoreError(fmt::format("cannot create {}: {}", file_.string(), e.what()));
         throw Damaged(e.what());
@@ -137,14 +141,15 @@ std::vector<PrefChange> SqlitePrefsStore::read_rows() {
     std::vector<PrefChange> out;
     int rc;
     while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
-        const char* key = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
+        const char* key_text = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
         const char* type = reinterpret_cast<const char*>(sqlite3_column_text(rows, 1));
         const int storage = sqlite3_column_type(rows, 2);
-        const std::string_view t = type ? type : "";
-        if (!key) {
+        const std::string t = type ? type : "";
+        if (!key_text) {
             sqlite3_finalize(rows);
             throw Damaged("a key is missing");
         }
+        const std::string key = key_text; // the row's memory goes with the statement
         if (t == "int" && storage == SQLITE_INTEGER) {
             const sqlite3_int64 v = sqlite3_column_int64(rows, 2);
             if (v < INT32_MIN || v > INT32_MAX) {

@@ -24,40 +24,26 @@ SceneObject& Wiring::named(std::string_view name) const {
     return *found;
 }
 
-TextElement* Wiring::text(std::string_view path) const {
+template <class Part>
+Part* Wiring::part(std::string_view path, std::unique_ptr<Part> SceneObject::*member,
+                   std::string_view what) const {
     SceneObject& o = object(path);
-    if (!o.text) missing(path, "a text");
-    return o.text.get();
+    if (!(o.*member)) missing(path, what);
+    return (o.*member).get();
 }
-Image* Wiring::image(std::string_view path) const {
-    SceneObject& o = object(path);
-    if (!o.image) missing(path, "an image");
-    return o.image.get();
-}
-Button* Wiring::button(std::string_view path) const {
-    SceneObject& o = object(path);
-    if (!o.button) missing(path, "a button");
-    return o.button.get();
-}
-Slider* Wiring::slider(std::string_view path) const {
-    SceneObject& o = object(path);
-    if (!o.slider) missing(path, "a slider");
-    return o.slider.get();
-}
+
+TextElement* Wiring::text(std::string_view path) const { return part(path, &SceneObject::text, "a text"); }
+Image* Wiring::image(std::string_view path) const { return part(path, &SceneObject::image, "an image"); }
+Button* Wiring::button(std::string_view path) const { return part(path, &SceneObject::button, "a button"); }
+Slider* Wiring::slider(std::string_view path) const { return part(path, &SceneObject::slider, "a slider"); }
 ParticleEffect* Wiring::particles(std::string_view path) const {
-    SceneObject& o = object(path);
-    if (!o.particles) missing(path, "a particle effect");
-    return o.particles.get();
+    return part(path, &SceneObject::particles, "a particle effect");
 }
 AudioSource* Wiring::audio(std::string_view path) const {
-    SceneObject& o = object(path);
-    if (!o.audio) missing(path, "an audio source");
-    return o.audio.get();
+    return part(path, &SceneObject::audio, "an audio source");
 }
 InputField* Wiring::input(std::string_view path) const {
-    SceneObject& o = object(path);
-    if (!o.input) missing(path, "an input field");
-    return o.input.get();
+    return part(path, &SceneObject::input, "an input field");
 }
 
 } // namespace klipso

@@ -32,6 +32,8 @@ public:
     }
 
 private:
+    template <class Part>
+    Part* part(std::string_view path, std::unique_ptr<Part> SceneObject::*member, std::string_view what) const;
     [[noreturn]] void missing(std::string_view path, std::string_view what) const;
     Scene& scene_;
     std::string who_;

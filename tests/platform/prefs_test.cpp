@@ -1,0 +1,205 @@
+// The saved state: reads and writes in memory, write-behind to SQLite, and damaged files.
+
+#include "platform/prefs/prefs.hpp"
+#include "platform/prefs/sqlite_store.hpp"
+#include "support/test_game.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace klipso {
+namespace {
+namespace fs = std::filesystem;
+using test::TempDir;
+
+// Counts what reaches the store, to tell a memory write from a disk write.
+class CountingStore final : public PrefsStore {
+public:
+    std::vector<PrefChange> load_all() override { return {}; }
+    void write(const std::vector<PrefChange>& changes) override {
+        ++writes;
+        last = changes;
+    }
+    void delete_all() override { ++deletes; }
+    int writes = 0;
+    int deletes = 0;
+    std::vector<PrefChange> last;
+};
+
+TEST(Prefs, AbsentKeysAndKeysOfAnotherTypeReadAsTheDefault) {
+    Prefs p;
+    EXPECT_EQ(p.get_int("lvl", 1), 1);
+    EXPECT_EQ(p.get_float("gold"), 0.0f);
+    EXPECT_EQ(p.get_string("pseudonim", "x"), "x");
+    p.set_float("lvl", 5.0f);
+    EXPECT_EQ(p.get_int("lvl", 1), 1);
+    EXPECT_EQ(p.get_float("lvl", 0), 5.0f);
+    p.set_int("lvl", 3); // a later write of another type replaces the value
+    EXPECT_EQ(p.get_int("lvl", 1), 3);
+    EXPECT_EQ(p.get_float("lvl", -1), -1.0f);
+    EXPECT_TRUE(p.has("lvl"));
+    EXPECT_FALSE(p.has("Lvl")); // keys are case-sensitive
+}
+
+TEST(Prefs, WritesReachTheStoreOnlyWhenFlushedAndOnlyIfChanged) {
+    CountingStore store;
+    Prefs p;
+    p.attach(store);
+    const auto start = Prefs::Clock::now();
+    p.set_float("gold", 1.0f);
+    p.set_float("gold", 2.0f);
+    p.set_int("lvl", 1);
+    EXPECT_EQ(store.writes, 0);
+    p.flush_if_due(start + std::chrono::milliseconds(10));
+    EXPECT_EQ(store.writes, 0) << "a flush comes at most once a second";
+    p.flush_if_due(start + std::chrono::milliseconds(1500));
+    ASSERT_EQ(store.writes, 1);
+    EXPECT_EQ(store.last.size(), 2u) << "both keys in one batch";
+    p.set_float("gold", 2.0f); // the same value again: nothing to write
+    p.flush();
+    EXPECT_EQ(store.writes, 1);
+    p.delete_all();
+    EXPECT_EQ(store.deletes, 1);
+    EXPECT_FALSE(p.has_unsaved_changes());
+}
+
+TEST(SqliteStore, KeepsEveryTypeAcrossRunsExactly) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.sqlite3";
+    const float third = 1.0f / 3.0f;
+    {
+        SqlitePrefsStore store(file);
+        Prefs p;
+        p.attach(store);
+        p.set_int("lvl", -2147483647 - 1);
+        p.set_float("gold", third);
+        p.set_float("huge", std::numeric_limits<float>::infinity());
+        p.set_float("nan", std::numeric_limits<float>::quiet_NaN());
+        p.set_string("pseudonim", "Zażółć 🔥 gęślą");
+        p.set_string("empty", "");
+        p.flush();
+    }
+    SqlitePrefsStore store(file);
+    EXPECT_TRUE(store.recovery_note().empty());
+    Prefs p;
+    p.attach(store);
+    EXPECT_EQ(p.get_int("lvl"), -2147483647 - 1);
+    EXPECT_EQ(p.get_float("gold"), third);
+    EXPECT_TRUE(std::isinf(p.get_float("huge")));
+    EXPECT_TRUE(std::isnan(p.get_float("nan")));
+    EXPECT_EQ(p.get_string("pseudonim"), "Zażółć 🔥 gęślą");
+    EXPECT_TRUE(p.has("empty"));
+}
+
+TEST(SqliteStore, DeleteAllIsCommittedAtOnce) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.sqlite3";
+    SqlitePrefsStore store(file);
+    Prefs p;
+    p.attach(store);
+    p.set_int("lvl", 9);
+    p.flush();
+    p.delete_all();
+    SqlitePrefsStore reader(file); // a second connection sees the committed state
+    EXPECT_TRUE(reader.load_all().empty());
+}
+
+void write_bytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::string read_bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void make_store_with_other_schema(const fs::path& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db, "CREATE TABLE settings (name TEXT)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+void make_store_with_bad_type(const fs::path& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) "
+                 "WITHOUT ROWID; INSERT INTO prefs VALUES ('gold', 'colour', 'red')",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+void make_truncated_store(const fs::path& file) {
+    {
+        SqlitePrefsStore store(file);
+        Prefs p;
+        p.attach(store);
+        for (int i = 0; i < 2000; ++i) p.set_string("key" + std::to_string(i), std::string(100, 'x'));
+        p.flush();
+    }
+    fs::remove(fs::path(file.string() + "-wal"));
+    fs::remove(fs::path(file.string() + "-shm"));
+    const std::string whole = read_bytes(file);
+    write_bytes(file, whole.substr(0, whole.size() / 3));
+}
+
+TEST(SqliteStore, ADamagedFileIsMovedAsideNeverOverwritten) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> damage;
+    };
+    const Case cases[] = {
+        {"garbage", [](const fs::path& f) { write_bytes(f, "this is not a saved game at all\n"); }},
+        {"another schema", make_store_with_other_schema},
+        {"an unknown type", make_store_with_bad_type},
+        {"truncated", make_truncated_store},
+        {"empty", [](const fs::path& f) { write_bytes(f, ""); }},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const fs::path file = dir.path() / "prefs.sqlite3";
+        c.damage(file);
+        const std::string damaged = read_bytes(file);
+        SqlitePrefsStore store(file);
+        EXPECT_FALSE(store.recovery_note().empty()) << c.what;
+        EXPECT_TRUE(store.load_all().empty()) << c.what;
+        int kept = 0;
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("prefs.sqlite3.damaged-") && !name.ends_with("-wal") &&
+                !name.ends_with("-shm")) {
+                ++kept;
+                EXPECT_TRUE(read_bytes(entry.path()) == damaged) << c.what << ": the kept file changed";
+                EXPECT_NE(store.recovery_note().find(name), std::string::npos) << c.what;
+            }
+        }
+        EXPECT_EQ(kept, 1) << c.what;
+    }
+}
+
+TEST(SqliteStore, AFolderThatCannotBeWrittenIsAnErrorNotAFreshGame) {
+    TempDir dir;
+    const fs::path sub = dir.path() / "locked";
+    fs::create_directory(sub);
+    fs::permissions(sub, fs::perms::owner_read | fs::perms::owner_exec);
+    if (::access(sub.c_str(), W_OK) == 0) GTEST_SKIP() << "running as root: permissions do not bind";
+    EXPECT_THROW(SqlitePrefsStore(sub / "prefs.sqlite3"), StoreError);
+    fs::permissions(sub, fs::perms::owner_all);
+}
+
+TEST(GameStart, ADamagedSaveIsReportedAndANewGameStarts) {
+    TempDir dir;
+    write_bytes(dir.path() / "prefs.sqlite3", std::string(4096, '\x7f'));
+    test::TestGame play(dir.path(), {});
+    ASSERT_EQ(play.game().notices().size(), 1u);
+    EXPECT_NE(play.game().notices()[0].find("could not be read"), std::string::npos);
+    EXPECT_EQ(play.prefs().get_int("lvl", 1), 1);
+}
+
+} // namespace
+} // namespace klipso
