@@ -21,7 +21,6 @@ void caseanim::getout() {
 void CrateLid::open() {
     if (opened_) return;
     opened_ = true;
-    if (lid->button) lid->button->interactable = false;
     if (lid->image && !open_sprite.empty()) lid->image->sprite = open_sprite;
     lid->ensure_animator().play(opened_state);
     reveal->set_active(true);

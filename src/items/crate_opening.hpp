@@ -33,7 +33,8 @@ private:
 };
 
 // The crate's lid: the first tap opens the crate and shows the reveal; later taps do nothing, so
-// each crate credits its drop exactly once.
+// each crate credits its drop exactly once. The lid stays pressable (an unpressable button is
+// drawn dimmed, and the open crate should shine).
 class CrateLid final : public Component {
 public:
     CrateDraw* draw = nullptr;

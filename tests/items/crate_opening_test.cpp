@@ -64,10 +64,9 @@ TEST(CrateOpening, TheLidOpensTheCrateOnceSoTheDropIsCreditedOnce) {
     SceneObject& lid = *crate.find("Crate/Lid");
     CratesPlay::open(crate);
     const std::int32_t copies = CratesPlay::draw(crate).ilosc;
-    EXPECT_FALSE(lid.button->interactable);
     EXPECT_EQ(lid.image->sprite.id, "crates/crate1-open");
     EXPECT_TRUE(crate.find("Reveal")->active_self());
-    CratesPlay::open(crate); // a press that slips through the locked button
+    CratesPlay::open(crate); // a second tap
     EXPECT_EQ(p.prefs().get_int("baseilosc1"), copies);
     EXPECT_EQ(p.play.audio().plays_of("sounds/flare"), 1u);
 }
