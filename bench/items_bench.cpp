@@ -10,7 +10,6 @@
 #include "support/bench_game.hpp"
 
 #include <benchmark/benchmark.h>
-
 #include <stdexcept>
 
 namespace klipso {
@@ -39,7 +38,8 @@ void BM_MainSceneFrameWithAllItems(benchmark::State& state) {
     bench::BenchGame play;
     Game& game = play.game();
     fill_collection(game);
-    for (auto _ : state) game.frame(1.0f / 60.0f);
+    for (auto _ : state)
+        game.frame(1.0f / 60.0f);
 }
 BENCHMARK(BM_MainSceneFrameWithAllItems);
 
@@ -57,7 +57,8 @@ void BM_CrateBuyAndOpen(benchmark::State& state) {
         press(game, "Skrzynia", "ValuableCrate/Buy");
         press(game, "caseClick");
         press(game, "getout");
-        for (int i = 0; i < 30; ++i) game.frame(1.0f / 60.0f);
+        for (int i = 0; i < 30; ++i)
+            game.frame(1.0f / 60.0f);
     }
 }
 BENCHMARK(BM_CrateBuyAndOpen)->Unit(benchmark::kMicrosecond);

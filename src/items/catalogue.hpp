@@ -92,7 +92,7 @@ struct OpeningStates {
 };
 
 struct ItemCatalogue {
-    std::vector<ItemRow> items; // in the item order
+    std::vector<ItemRow> items;   // in the item order
     std::vector<CrateRow> crates; // in class order: Case, Case2, Case3, case4
     std::int32_t draw_max = 0;    // draw numbers run from 1 to this, inclusive
     std::array<Colour, 3> rarity_colours{};

@@ -12,16 +12,22 @@ CrateDraw::CrateDraw(const ItemCatalogue& catalogue, const CrateRow& crate)
     : color(catalogue.item_tint), Niebieski(catalogue.colour_of(Rarity::Blue)),
       Fioletowy(catalogue.colour_of(Rarity::Purple)), Zloty(catalogue.colour_of(Rarity::Gold)),
       catalogue_(catalogue), crate_(crate) {
-    for (const Band& band : crate.bands) item_sprites.push_back(catalogue.items[band.item].sprite);
+    for (const Band& band : crate.bands)
+        item_sprites.push_back(catalogue.items[band.item].sprite);
 }
 
-void CrateDraw::create() { licz = runtime().random->range(1, catalogue_.draw_max + 1); }
+void CrateDraw::create() {
+    licz = runtime().random->range(1, catalogue_.draw_max + 1);
+}
 
 const Colour& CrateDraw::rarity_colour(Rarity r) const {
     switch (r) {
-    case Rarity::Purple: return Fioletowy;
-    case Rarity::Gold: return Zloty;
-    case Rarity::Blue: break;
+    case Rarity::Purple:
+        return Fioletowy;
+    case Rarity::Gold:
+        return Zloty;
+    case Rarity::Blue:
+        break;
     }
     return Niebieski;
 }

@@ -17,7 +17,7 @@ class CrateDraw : public Component {
 public:
     CrateDraw(const ItemCatalogue& catalogue, const CrateRow& crate);
 
-    std::int32_t licz = 1; // the draw number, 1 … the crate's last
+    std::int32_t licz = 1;       // the draw number, 1 … the crate's last
     SceneObject* item = nullptr; // the picture of the drop
     Colour color;                // the tint of that picture on every reveal
     TextElement* nazwa_przedmiotu = nullptr;
@@ -29,7 +29,7 @@ public:
     std::vector<Sprite> item_sprites; // the crate's item pictures, one per band, in band order
     std::int32_t ilosc = 0;           // copies in the current drop
     TextElement* iloscdropu = nullptr;
-    SceneObject* ilosccc = nullptr;      // the copy-count label, tinted by rarity
+    SceneObject* ilosccc = nullptr;       // the copy-count label, tinted by rarity
     SceneObject* podswietlenie = nullptr; // the highlight, tinted by rarity
     // Scene values without a role.
     float time = 2.0f;

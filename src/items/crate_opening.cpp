@@ -4,11 +4,14 @@
 
 namespace klipso {
 
-void caseanim::create() { animator(tlo_a).play(tloanimenter); }
+void caseanim::create() {
+    animator(tlo_a).play(tloanimenter);
+}
 
 void caseanim::frame() {
     const Animator& backdrop = animator(tlo_a);
-    if (backdrop.is_in(tloanimenter) && backdrop.normalized_time() <= 1.0f) animator(case_a).play(anim1case);
+    if (backdrop.is_in(tloanimenter) && backdrop.normalized_time() <= 1.0f)
+        animator(case_a).play(anim1case);
     if (backdrop.is_in(tloanimexit) && backdrop.normalized_time() >= 1.0f) scene().destroy(*o7);
 }
 
@@ -29,8 +32,10 @@ void CrateLid::open() {
 }
 
 void ButtonParticle::partmonety() {
-    if (monety->is_playing()) monety->stop();
-    else monety->play();
+    if (monety->is_playing())
+        monety->stop();
+    else
+        monety->play();
 }
 
 } // namespace klipso

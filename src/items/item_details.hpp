@@ -14,10 +14,12 @@ public:
     std::vector<SceneObject*> cards; // in the item order
 
     void open(std::size_t index) {
-        for (std::size_t i = 0; i < cards.size(); ++i) cards[i]->set_active(i == index);
+        for (std::size_t i = 0; i < cards.size(); ++i)
+            cards[i]->set_active(i == index);
     }
     void close() {
-        for (SceneObject* card : cards) card->set_active(false);
+        for (SceneObject* card : cards)
+            card->set_active(false);
     }
 };
 

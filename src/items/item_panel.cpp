@@ -7,7 +7,8 @@
 namespace klipso {
 
 itemek::itemek(const ItemCatalogue& catalogue) : catalogue_(catalogue) {
-    for (std::size_t i = 0; i < kItemCount; ++i) items[i].maxilosc = catalogue.items[i].panel.maxilosc;
+    for (std::size_t i = 0; i < kItemCount; ++i)
+        items[i].maxilosc = catalogue.items[i].panel.maxilosc;
 }
 
 void itemek::create() {
@@ -16,8 +17,10 @@ void itemek::create() {
         items[i].cost = p.get_float(catalogue_.items[i].keys.cost, catalogue_.items[i].panel.cost);
     for (std::size_t i = 0; i < kItemCount; ++i)
         items[i].klik = p.get_int(catalogue_.items[i].keys.klik, catalogue_.items[i].panel.klik);
-    for (std::size_t i = 0; i < kItemCount; ++i) iloscmin[i] = p.get_int(catalogue_.items[i].keys.random, 0);
-    for (std::size_t i = 0; i < kItemCount; ++i) p.set_int(catalogue_.items[i].keys.random, 0);
+    for (std::size_t i = 0; i < kItemCount; ++i)
+        iloscmin[i] = p.get_int(catalogue_.items[i].keys.random, 0);
+    for (std::size_t i = 0; i < kItemCount; ++i)
+        p.set_int(catalogue_.items[i].keys.random, 0);
 }
 
 void itemek::frame() {

@@ -12,12 +12,12 @@ namespace klipso {
 namespace {
 
 struct UpgradeTexts {
-    const char* unlock;     // button, level 0
-    const char* make_more;  // bonus, level 0
-    const char* upgrade;    // button, unlocked
-    const char* per_click;  // after "+" and the bonus
-    const char* cost;       // before the price
-    const char* level;      // before the level
+    const char* unlock;    // button, level 0
+    const char* make_more; // bonus, level 0
+    const char* upgrade;   // button, unlocked
+    const char* per_click; // after "+" and the bonus
+    const char* cost;      // before the price
+    const char* level;     // before the level
 };
 
 constexpr UpgradeTexts kTexts[] = {
@@ -32,7 +32,9 @@ void set_text(TextElement* element, std::string_view value) {
 
 } // namespace
 
-ItemSlot& ItemUpgrade::slot() const { return itemek->items[*item_index(row_.number)]; }
+ItemSlot& ItemUpgrade::slot() const {
+    return itemek->items[*item_index(row_.number)];
+}
 
 void ItemUpgrade::create() {
     const Prefs& p = prefs();
@@ -48,7 +50,8 @@ void ItemUpgrade::frame() {
     if (const auto language = language_of(prefs().get_int(keys::jezyk, 0)))
         write_texts(static_cast<std::size_t>(*language));
     const ItemSlot& s = slot();
-    if (s.baseilosc >= s.maxilosc && click->gold >= s.cost && btn && btn->button) btn->button->interactable = true;
+    if (s.baseilosc >= s.maxilosc && click->gold >= s.cost && btn && btn->button)
+        btn->button->interactable = true;
 }
 
 void ItemUpgrade::write_texts(std::size_t language) const {

@@ -23,8 +23,8 @@ public:
 
     Click* click = nullptr;
     klipso::itemek* itemek = nullptr; // the item panel, whose group of this item holds the values
-    std::int32_t gpc = 0;    // a scene value without a role (called mnoznik on most items)
-    SceneObject* btn = nullptr; // the unlock/upgrade button
+    std::int32_t gpc = 0;             // a scene value without a role (called mnoznik on most items)
+    SceneObject* btn = nullptr;       // the unlock/upgrade button
 
     const ItemRow& row() const { return row_; }
 

@@ -26,9 +26,12 @@ const std::string kItemDetails = "Menus/LevelMenu/Items/Details";
 
 // The member of `Family` for the item at `index` of the item order, as its own type.
 template <template <std::int32_t> class Family, class Base, class... Args, std::size_t... I>
-Base& add_item_member(SceneObject& o, std::size_t index, std::index_sequence<I...>, Args&&... args) {
+Base& add_item_member(SceneObject& o, std::size_t index, std::index_sequence<I...>,
+                      Args&&... args) {
     Base* added = nullptr;
-    ((I == index ? (added = &o.add<Family<keys::item_numbers[I]>>(std::forward<Args>(args)...)) : nullptr), ...);
+    ((I == index ? (added = &o.add<Family<keys::item_numbers[I]>>(std::forward<Args>(args)...))
+                 : nullptr),
+     ...);
     return *added;
 }
 
@@ -39,7 +42,8 @@ Base& add_item_member(SceneObject& o, std::size_t index, Args&&... args) {
 }
 
 template <template <std::size_t> class Family, class Base, class... Args, std::size_t... I>
-Base& add_crate_member(SceneObject& o, std::size_t crate, std::index_sequence<I...>, Args&&... args) {
+Base& add_crate_member(SceneObject& o, std::size_t crate, std::index_sequence<I...>,
+                       Args&&... args) {
     Base* added = nullptr;
     ((I == crate ? (added = &o.add<Family<I>>(std::forward<Args>(args)...)) : nullptr), ...);
     return *added;
@@ -47,7 +51,8 @@ Base& add_crate_member(SceneObject& o, std::size_t crate, std::index_sequence<I.
 
 template <template <std::size_t> class Family, class Base, class... Args>
 Base& add_crate_member(SceneObject& o, std::size_t crate, Args&&... args) {
-    return add_crate_member<Family, Base>(o, crate, std::make_index_sequence<4>{}, std::forward<Args>(args)...);
+    return add_crate_member<Family, Base>(o, crate, std::make_index_sequence<4>{},
+                                          std::forward<Args>(args)...);
 }
 
 Click& find_click(Scene& scene) {
@@ -55,7 +60,9 @@ Click& find_click(Scene& scene) {
     scene.visit([&](SceneObject& o) {
         if (!click) click = o.get<Click>();
     });
-    if (!click) throw ContentError("layout of scene \"" + scene.name() + "\"", "", "no Click component for the items");
+    if (!click)
+        throw ContentError("layout of scene \"" + scene.name() + "\"", "",
+                           "no Click component for the items");
     return *click;
 }
 
@@ -97,21 +104,24 @@ private:
 ItemsModule::ItemsModule(const ContentDir& content, const SceneLayout& layout)
     : catalogue_(ItemCatalogue::load(content)) {
     for (std::size_t crate = 0; crate < catalogue_.crates.size(); ++crate)
-        crate_templates_.push_back(layout.make_template(
-            kCrateTemplate, {0.0f, 0.0f}, [this, crate](SceneObject& copy) { attach_crate(copy, crate); }));
+        crate_templates_.push_back(
+            layout.make_template(kCrateTemplate, {0.0f, 0.0f},
+                                 [this, crate](SceneObject& copy) { attach_crate(copy, crate); }));
     check_states(content);
     check_templates(content);
 }
 
 void ItemsModule::check_states(const ContentDir& content) const {
     const OpeningStates& s = catalogue_.opening;
-    for (const std::string* state :
-         {&s.tloanimenter, &s.tloanimexit, &s.anim1case, &s.anim1casewyjscie, &s.resztaanim, &s.reveal_in, &s.opened})
+    for (const std::string* state : {&s.tloanimenter, &s.tloanimexit, &s.anim1case,
+                                     &s.anim1casewyjscie, &s.resztaanim, &s.reveal_in, &s.opened})
         if (!content.animations().find(*state))
-            throw ContentError("content/crates.json", "opening", "no animation state \"" + *state + "\"");
+            throw ContentError("content/crates.json", "opening",
+                               "no animation state \"" + *state + "\"");
     if (!content.animations().find(kPopupState))
-        throw ContentError("content/animations", "", std::string("no animation state \"") + kPopupState +
-                                                         "\" for the info popup");
+        throw ContentError("content/animations", "",
+                           std::string("no animation state \"") + kPopupState +
+                               "\" for the info popup");
 }
 
 // Builds one copy of each opened crate where nothing runs, so a part the crate needs that the
@@ -120,7 +130,8 @@ void ItemsModule::check_templates(const ContentDir& content) const {
     Runtime scratch;
     scratch.animations = const_cast<AnimationLibrary*>(&content.animations());
     Scene scene(scratch, -1, "check");
-    for (const Template& t : crate_templates_) t.build(scene.root().add_child(t.name));
+    for (const Template& t : crate_templates_)
+        t.build(scene.root().add_child(t.name));
 }
 
 void ItemsModule::install(Scene& scene) {
@@ -163,7 +174,8 @@ void ItemsModule::install_items(Scene& scene) const {
         price.itemek = &panel;
         price.click = &click;
         price.suwakcost = w.slider(entry + "/PriceBar");
-        auto& copies = add_item_member<CopiesBarFor, CopiesBar>(w.object(entry + "/CopiesBar"), i, row);
+        auto& copies =
+            add_item_member<CopiesBarFor, CopiesBar>(w.object(entry + "/CopiesBar"), i, row);
         copies.itemek = &panel;
         copies.click = &click;
         copies.suwakupg = w.slider(entry + "/CopiesBar");
@@ -176,7 +188,8 @@ void ItemsModule::install_crates(Scene& scene) const {
     for (std::size_t k = 0; k < catalogue_.crates.size(); ++k) {
         const CrateRow& crate = catalogue_.crates[k];
         const std::string offer = "Menus/CaseMenu/" + crate.offer;
-        auto& purchase = add_crate_member<CratePurchaseFor, CratePurchase>(w.object(offer), k, crate);
+        auto& purchase =
+            add_crate_member<CratePurchaseFor, CratePurchase>(w.object(offer), k, crate);
         purchase.click = &click;
         purchase.cost = crate.cost;
         purchase.casenazwa = w.text(offer + "/Name");
@@ -227,7 +240,9 @@ void ItemsModule::attach_crate(SceneObject& copy, std::size_t k) const {
 
     auto& sparkles = copy.add<ButtonParticle>();
     sparkles.monety = &parts.object("Reveal/Sparkles").ensure_particles();
-    parts.with_button("Reveal/Item").button->bind("partmonety", [&sparkles] { sparkles.partmonety(); });
+    parts.with_button("Reveal/Item").button->bind("partmonety", [&sparkles] {
+        sparkles.partmonety();
+    });
     parts.with_button("Reveal/Close").button->bind("getout", [&anim] { anim.getout(); });
 }
 

@@ -10,18 +10,24 @@ namespace klipso {
 
 constexpr std::int32_t saturating_add(std::int32_t a, std::int32_t b) {
     const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-    if (sum > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    if (sum > std::numeric_limits<std::int32_t>::max())
+        return std::numeric_limits<std::int32_t>::max();
+    if (sum < std::numeric_limits<std::int32_t>::min())
+        return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(sum);
 }
 
 constexpr std::int32_t saturating_sub(std::int32_t a, std::int32_t b) {
     const std::int64_t difference = static_cast<std::int64_t>(a) - b;
-    if (difference > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    if (difference < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    if (difference > std::numeric_limits<std::int32_t>::max())
+        return std::numeric_limits<std::int32_t>::max();
+    if (difference < std::numeric_limits<std::int32_t>::min())
+        return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(difference);
 }
 
-constexpr std::int32_t saturating_double(std::int32_t a) { return saturating_add(a, a); }
+constexpr std::int32_t saturating_double(std::int32_t a) {
+    return saturating_add(a, a);
+}
 
 } // namespace klipso

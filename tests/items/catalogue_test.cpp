@@ -5,9 +5,8 @@
 #include "platform/content/content_dir.hpp"
 #include "support/test_game.hpp"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace klipso {
 namespace {
@@ -36,7 +35,8 @@ Json& item_row(Tables& t, std::int32_t number) {
 TEST(ItemCatalogue, ShippedTablesHoldEveryItemInItemOrderAndTheBandsOfThePart) {
     const ItemCatalogue c = parse(shipped());
     ASSERT_EQ(c.items.size(), 26u);
-    for (std::size_t i = 0; i < c.items.size(); ++i) EXPECT_EQ(c.items[i].number, keys::item_numbers[i]);
+    for (std::size_t i = 0; i < c.items.size(); ++i)
+        EXPECT_EQ(c.items[i].number, keys::item_numbers[i]);
     EXPECT_EQ(c.draw_max, 1599);
     ASSERT_EQ(c.crates.size(), 4u);
     EXPECT_EQ(c.crates[1].english, "Magical crate");
@@ -52,7 +52,8 @@ TEST(ItemCatalogue, ShippedTablesHoldEveryItemInItemOrderAndTheBandsOfThePart) {
     EXPECT_EQ(c.item(444).upgrade.cost, 500000.0f);
     // Every item drops from exactly the crate that the item table names.
     for (std::size_t k = 0; k < c.crates.size(); ++k)
-        for (const Band& band : c.crates[k].bands) EXPECT_EQ(c.items[band.item].crate, k);
+        for (const Band& band : c.crates[k].bands)
+            EXPECT_EQ(c.items[band.item].crate, k);
 }
 
 struct BrokenTable {
@@ -62,30 +63,44 @@ struct BrokenTable {
 };
 
 const BrokenTable kBroken[] = {
-    {"a missing item", [](Tables& t) { t.items["items"].erase(11); },
+    {"a missing item",
+     [](Tables& t) { t.items["items"].erase(11); },
      {"content/items.json", "items", "item 44 is missing", "holds 25 items"}},
-    {"an item listed twice", [](Tables& t) { t.items["items"][3]["number"] = 2; },
+    {"an item listed twice",
+     [](Tables& t) { t.items["items"][3]["number"] = 2; },
      {"content/items.json", "items[3].number", "item 2 is listed already, at items[1]"}},
-    {"an unknown item number", [](Tables& t) { t.items["items"][0]["number"] = 9; },
+    {"an unknown item number",
+     [](Tables& t) { t.items["items"][0]["number"] = 9; },
      {"items[0].number", "9 is no item number"}},
-    {"an unknown crate", [](Tables& t) { item_row(t, 5)["crate"] = "Gold crate"; },
+    {"an unknown crate",
+     [](Tables& t) { item_row(t, 5)["crate"] = "Gold crate"; },
      {"items[4].crate", "no crate \"Gold crate\""}},
-    {"an unknown rarity", [](Tables& t) { item_row(t, 5)["rarity"] = "green"; }, {"items[4].rarity"}},
-    {"a misspelt field", [](Tables& t) { item_row(t, 7)["upgrade"]["refnud"] = true; },
+    {"an unknown rarity",
+     [](Tables& t) { item_row(t, 5)["rarity"] = "green"; },
+     {"items[4].rarity"}},
+    {"a misspelt field",
+     [](Tables& t) { item_row(t, 7)["upgrade"]["refnud"] = true; },
      {"items[6].upgrade.refnud", "is not a field"}},
-    {"a band that leaves a gap", [](Tables& t) { t.crates["crates"][0]["bands"][1]["draws"][0] = 302; },
+    {"a band that leaves a gap",
+     [](Tables& t) { t.crates["crates"][0]["bands"][1]["draws"][0] = 302; },
      {"content/crates.json", "crates[0].bands[1].draws", "gap", "300 to 301"}},
-    {"overlapping bands", [](Tables& t) { t.crates["crates"][1]["bands"][2]["draws"][0] = 690; },
+    {"overlapping bands",
+     [](Tables& t) { t.crates["crates"][1]["bands"][2]["draws"][0] = 690; },
      {"crates[1].bands[2].draws", "overlaps", "690"}},
-    {"bands that stop short", [](Tables& t) { t.crates["crates"][3]["bands"][1]["draws"][1] = 1500; },
+    {"bands that stop short",
+     [](Tables& t) { t.crates["crates"][3]["bands"][1]["draws"][1] = 1500; },
      {"crates[3].bands", "1501 to 1599 without a band"}},
-    {"a band past the last draw number", [](Tables& t) { t.crates["crates"][3]["bands"][1]["draws"][1] = 1600; },
+    {"a band past the last draw number",
+     [](Tables& t) { t.crates["crates"][3]["bands"][1]["draws"][1] = 1600; },
      {"crates[3].bands[1].draws", "runs past the last draw number, 1599"}},
-    {"a band naming an unknown item", [](Tables& t) { t.crates["crates"][2]["bands"][0]["item"] = 999; },
+    {"a band naming an unknown item",
+     [](Tables& t) { t.crates["crates"][2]["bands"][0]["item"] = 999; },
      {"crates[2].bands[0].item", "999 is no item number"}},
-    {"an item in the wrong crate", [](Tables& t) { t.crates["crates"][0]["bands"][7]["item"] = 88; },
+    {"an item in the wrong crate",
+     [](Tables& t) { t.crates["crates"][0]["bands"][7]["item"] = 88; },
      {"crates[0].bands[7].item", "item 88 does not drop from the Valuable crate"}},
-    {"an item with two bands", [](Tables& t) { t.crates["crates"][0]["bands"][7]["item"] = 7; },
+    {"an item with two bands",
+     [](Tables& t) { t.crates["crates"][0]["bands"][7]["item"] = 7; },
      {"crates[0].bands[7].item", "item 7 has a band already, bands[6]"}},
     {"an item of the crate without a band",
      [](Tables& t) {
@@ -94,12 +109,21 @@ const BrokenTable kBroken[] = {
          bands.erase(1);
      },
      {"crates[3].bands", "item 2222 of the Halloween crate has no band"}},
-    {"a drop without copies", [](Tables& t) { t.crates["crates"][0]["bands"][6]["copies"] = {0, 1}; },
+    {"a drop without copies",
+     [](Tables& t) {
+         t.crates["crates"][0]["bands"][6]["copies"] = {0, 1};
+     },
      {"crates[0].bands[6].copies", "at least 1 copy"}},
-    {"copies running backwards", [](Tables& t) { t.crates["crates"][0]["bands"][0]["copies"] = {7, 1}; },
+    {"copies running backwards",
+     [](Tables& t) {
+         t.crates["crates"][0]["bands"][0]["copies"] = {7, 1};
+     },
      {"crates[0].bands[0].copies", "below the first"}},
-    {"a wrong number of crates", [](Tables& t) { t.crates["crates"].erase(3); }, {"crates", "holds 3 crates"}},
-    {"crates out of class order", [](Tables& t) { std::swap(t.crates["crates"][1], t.crates["crates"][2]); },
+    {"a wrong number of crates",
+     [](Tables& t) { t.crates["crates"].erase(3); },
+     {"crates", "holds 3 crates"}},
+    {"crates out of class order",
+     [](Tables& t) { std::swap(t.crates["crates"][1], t.crates["crates"][2]); },
      {"crates[1].class", "expected \"Case2\""}},
 };
 

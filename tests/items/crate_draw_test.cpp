@@ -6,9 +6,8 @@
 #include "platform/content/content_dir.hpp"
 #include "platform/services/random.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <map>
 
 namespace klipso {
@@ -26,16 +25,16 @@ struct DrawCase {
 };
 
 const DrawCase kDraws[] = {
-    {0, 1, 1, Rarity::Blue, 1, 7},        {0, 299, 1, Rarity::Blue, 1, 7},
-    {0, 300, 2, Rarity::Blue, 1, 7},      {0, 1199, 4, Rarity::Blue, 1, 7},
-    {0, 1200, 5, Rarity::Purple, 1, 2},   {0, 1549, 7, Rarity::Gold, 1, 1},
-    {0, 1550, 8, Rarity::Gold, 1, 1},     {0, 1599, 8, Rarity::Gold, 1, 1},
-    {1, 349, 11, Rarity::Blue, 1, 7},     {1, 1049, 33, Rarity::Blue, 1, 7},
-    {1, 1050, 44, Rarity::Blue, 1, 2},    {1, 1199, 44, Rarity::Blue, 1, 2},
-    {1, 1200, 55, Rarity::Purple, 1, 2},  {1, 1599, 88, Rarity::Gold, 1, 1},
-    {2, 299, 111, Rarity::Blue, 1, 7},    {2, 1350, 666, Rarity::Purple, 1, 2},
-    {2, 1500, 777, Rarity::Gold, 1, 1},   {3, 799, 1111, Rarity::Blue, 1, 7},
-    {3, 800, 2222, Rarity::Gold, 1, 1},   {3, 1599, 2222, Rarity::Gold, 1, 1},
+    {0, 1, 1, Rarity::Blue, 1, 7},       {0, 299, 1, Rarity::Blue, 1, 7},
+    {0, 300, 2, Rarity::Blue, 1, 7},     {0, 1199, 4, Rarity::Blue, 1, 7},
+    {0, 1200, 5, Rarity::Purple, 1, 2},  {0, 1549, 7, Rarity::Gold, 1, 1},
+    {0, 1550, 8, Rarity::Gold, 1, 1},    {0, 1599, 8, Rarity::Gold, 1, 1},
+    {1, 349, 11, Rarity::Blue, 1, 7},    {1, 1049, 33, Rarity::Blue, 1, 7},
+    {1, 1050, 44, Rarity::Blue, 1, 2},   {1, 1199, 44, Rarity::Blue, 1, 2},
+    {1, 1200, 55, Rarity::Purple, 1, 2}, {1, 1599, 88, Rarity::Gold, 1, 1},
+    {2, 299, 111, Rarity::Blue, 1, 7},   {2, 1350, 666, Rarity::Purple, 1, 2},
+    {2, 1500, 777, Rarity::Gold, 1, 1},  {3, 799, 1111, Rarity::Blue, 1, 7},
+    {3, 800, 2222, Rarity::Gold, 1, 1},  {3, 1599, 2222, Rarity::Gold, 1, 1},
 };
 
 TEST(CrateDraw, EachDrawNumberGivesItsBandsItemColoursAndCopies) {
@@ -48,7 +47,8 @@ TEST(CrateDraw, EachDrawNumberGivesItsBandsItemColoursAndCopies) {
         draw.licz = c.licz;
         const std::int32_t held = p.prefs().get_int(keys::ItemKeys(c.item).baseilosc);
         CratesPlay::open(crate);
-        const std::string what = "crate " + std::to_string(c.crate) + " draw " + std::to_string(c.licz);
+        const std::string what =
+            "crate " + std::to_string(c.crate) + " draw " + std::to_string(c.licz);
         const keys::ItemKeys k(c.item);
         EXPECT_GE(draw.ilosc, c.min_copies) << what;
         EXPECT_LE(draw.ilosc, c.max_copies) << what;
@@ -65,7 +65,8 @@ TEST(CrateDraw, EachDrawNumberGivesItsBandsItemColoursAndCopies) {
         EXPECT_EQ(draw.ilosccc->text->colour, rarity) << what;
         EXPECT_EQ(draw.podswietlenie->image->tint, rarity) << what;
         // Blue drops leave the flare particles in the scene's colour.
-        EXPECT_EQ(draw.particleflary->particles->start_colour, c.rarity == Rarity::Blue ? untouched : rarity)
+        EXPECT_EQ(draw.particleflary->particles->start_colour,
+                  c.rarity == Rarity::Blue ? untouched : rarity)
             << what;
     }
 }
@@ -76,8 +77,8 @@ TEST(CrateDraw, OpeningPlaysTheFlareAndNamesTheItemInTheDrawsOwnForm) {
         std::int32_t licz;
         const char* name;
     };
-    for (const Case c : {Case{0, 1, "Pipe"}, Case{1, 1, "Fajke"}, Case{1, 600, "Słuchawki przegrywa"},
-                         Case{1, 1550, "Okulary szybkosci"}}) {
+    for (const Case c : {Case{0, 1, "Pipe"}, Case{1, 1, "Fajke"},
+                         Case{1, 600, "Słuchawki przegrywa"}, Case{1, 1550, "Okulary szybkosci"}}) {
         CratesPlay p;
         p.prefs().set_int(keys::jezyk, c.language);
         SceneObject& crate = p.buy(0);
@@ -165,7 +166,8 @@ TEST(CrateDraw, SeededDrawFrequenciesMatchTheOddsOfEachItem) {
             const double expected = kDraws * share;
             const double deviation = std::sqrt(kDraws * share * (1.0 - share));
             EXPECT_LE(std::abs(per_item[item] - expected), 5.5 * deviation)
-                << crate.english << ", item " << item << ": " << per_item[item] << " draws, expected " << expected;
+                << crate.english << ", item " << item << ": " << per_item[item]
+                << " draws, expected " << expected;
         }
     }
 }
@@ -185,8 +187,10 @@ TEST(CrateDraw, CopiesAreUniformOverTheWholeRangeOfTheBand) {
     ASSERT_EQ(counts.size(), 7u);
     EXPECT_EQ(counts.begin()->first, 1);
     EXPECT_EQ(counts.rbegin()->first, 7);
-    const double expected = kOpenings / 7.0, deviation = std::sqrt(kOpenings * (1.0 / 7) * (6.0 / 7));
-    for (const auto& [copies, n] : counts) EXPECT_LE(std::abs(n - expected), 5.5 * deviation) << copies;
+    const double expected = kOpenings / 7.0,
+                 deviation = std::sqrt(kOpenings * (1.0 / 7) * (6.0 / 7));
+    for (const auto& [copies, n] : counts)
+        EXPECT_LE(std::abs(n - expected), 5.5 * deviation) << copies;
 }
 
 } // namespace

@@ -87,9 +87,9 @@ TEST(CratePurchase, NamesAndPricesFollowTheLanguage) {
         const char* price;
     };
     const Case cases[] = {
-        {0, 0, "Valuable crate", "Cost: 2,500"},    {0, 1, "Drogocenna skrzynia", "Koszt: 2,500"},
+        {0, 0, "Valuable crate", "Cost: 2,500"},      {0, 1, "Drogocenna skrzynia", "Koszt: 2,500"},
         {1, 1, "Magiczna skrzynia", "Koszt: 10,000"}, {2, 1, "Mega skrzynia", "Koszt: 40,000"},
-        {3, 0, "Halloween crate", "Cost: 100,000"}, {3, 1, "Halloween case", "Koszt: 100,000"},
+        {3, 0, "Halloween crate", "Cost: 100,000"},   {3, 1, "Halloween case", "Koszt: 100,000"},
     };
     for (const Case& c : cases) {
         CratesPlay p;

@@ -18,7 +18,9 @@ public:
     CratePurchase& offer(std::size_t k) {
         CratePurchase* found = nullptr;
         play.scene().visit([&](SceneObject& o) {
-            if (auto* c = o.get<CratePurchase>(); c && !found && c->crate().class_name == kClasses[k]) found = c;
+            if (auto* c = o.get<CratePurchase>();
+                c && !found && c->crate().class_name == kClasses[k])
+                found = c;
         });
         return *found;
     }

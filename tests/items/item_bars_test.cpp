@@ -14,7 +14,8 @@ TEST(ItemBars, PriceBarIsTheCoinsAsAPercentOfThePriceAndStopsFull) {
         float coins;
         float bar;
     };
-    for (const Case c : {Case{0.0f, 0.0f}, Case{5000.0f, 50.0f}, Case{2500.0f, 25.0f}, Case{30000.0f, 100.0f}}) {
+    for (const Case c :
+         {Case{0.0f, 0.0f}, Case{5000.0f, 50.0f}, Case{2500.0f, 25.0f}, Case{30000.0f, 100.0f}}) {
         ItemsPlay p;
         p.show_item_panel();
         p.mark_found(2);

@@ -39,7 +39,8 @@ TEST(ItemPanel, OnlyAFoundFlagHoldingTheItemsOwnNumberRevealsTheEntry) {
         float flag;
         bool shown;
     };
-    for (const Case c : {Case{11.0f, true}, Case{1.0f, false}, Case{11.5f, false}, Case{-11.0f, false}}) {
+    for (const Case c :
+         {Case{11.0f, true}, Case{1.0f, false}, Case{11.5f, false}, Case{-11.0f, false}}) {
         ItemsPlay p;
         p.prefs().set_float("11", c.flag);
         p.play.frames(1);

@@ -4,7 +4,6 @@
 #include "items_play.hpp"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 namespace klipso {

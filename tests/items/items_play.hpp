@@ -29,7 +29,9 @@ public:
         Family* found = nullptr;
         play.scene().visit([&](SceneObject& o) {
             for (const auto& c : o.components())
-                if (auto* f = dynamic_cast<Family*>(c.get()); f && !found && f->row().number == item) found = f;
+                if (auto* f = dynamic_cast<Family*>(c.get());
+                    f && !found && f->row().number == item)
+                    found = f;
         });
         if (!found) throw std::runtime_error("no member for item " + std::to_string(item));
         return *found;
@@ -42,7 +44,8 @@ public:
         return play.object("Menus/LevelMenu/Items/List/Cell" + n + "/Item" + n);
     }
     std::string card_text(std::int32_t item, const std::string& part) {
-        return play.text("Menus/LevelMenu/Items/Details/Item" + std::to_string(item) + "/Card/" + part);
+        return play.text("Menus/LevelMenu/Items/Details/Item" + std::to_string(item) + "/Card/" +
+                         part);
     }
 
     // The level menu's item tab on screen, so the entries and their bars run.
