@@ -5,6 +5,7 @@
 // four members, one per crate, each with its crate's band table.
 
 #include "items/catalogue.hpp"
+#include "items/members.hpp"
 #include "platform/scene/scene.hpp"
 
 #include <cstddef>
@@ -48,16 +49,9 @@ private:
     const CrateRow& crate_;
 };
 
-template <std::size_t Crate>
-class CrateDrawFor final : public CrateDraw {
-public:
-    static constexpr std::size_t crate_index = Crate;
-    using CrateDraw::CrateDraw;
-};
-
-using randomitem = CrateDrawFor<0>;  // the Valuable crate
-using randomitem2 = CrateDrawFor<1>; // the Magical crate
-using randomitem3 = CrateDrawFor<2>; // the Giant crate
-using randomitem4 = CrateDrawFor<3>; // the Halloween crate
+using randomitem = CrateMember<CrateDraw, 0>;  // the Valuable crate
+using randomitem2 = CrateMember<CrateDraw, 1>; // the Magical crate
+using randomitem3 = CrateMember<CrateDraw, 2>; // the Giant crate
+using randomitem4 = CrateMember<CrateDraw, 3>; // the Halloween crate
 
 } // namespace klipso

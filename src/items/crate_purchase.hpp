@@ -4,6 +4,7 @@
 // `Case`, `Case2`, `Case3` and `case4` are its four members.
 
 #include "items/catalogue.hpp"
+#include "items/members.hpp"
 #include "platform/scene/scene.hpp"
 
 #include <cstddef>
@@ -38,16 +39,9 @@ private:
     const CrateRow& crate_;
 };
 
-template <std::size_t Crate>
-class CratePurchaseFor final : public CratePurchase {
-public:
-    static constexpr std::size_t crate_index = Crate;
-    using CratePurchase::CratePurchase;
-};
-
-using Case = CratePurchaseFor<0>;  // the Valuable crate
-using Case2 = CratePurchaseFor<1>; // the Magical crate
-using Case3 = CratePurchaseFor<2>; // the Giant crate
-using case4 = CratePurchaseFor<3>; // the Halloween crate
+using Case = CrateMember<CratePurchase, 0>;  // the Valuable crate
+using Case2 = CrateMember<CratePurchase, 1>; // the Magical crate
+using Case3 = CrateMember<CratePurchase, 2>; // the Giant crate
+using case4 = CrateMember<CratePurchase, 3>; // the Halloween crate
 
 } // namespace klipso

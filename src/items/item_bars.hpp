@@ -6,6 +6,7 @@
 // `Sliderupg` … `sliderupg2222` name the members, as the items call them.
 
 #include "items/catalogue.hpp"
+#include "items/members.hpp"
 #include "platform/scene/scene.hpp"
 
 #include <cstdint>
@@ -47,76 +48,58 @@ private:
     const ItemRow& row_;
 };
 
-template <std::int32_t N>
-class PriceBarFor final : public PriceBar {
-    static_assert(item_index(N).has_value(), "not an item number");
+using Slidercost = ItemMember<PriceBar, 1>;
+using Slidercost2 = ItemMember<PriceBar, 2>;
+using Slidercost3 = ItemMember<PriceBar, 3>;
+using Slidercost4 = ItemMember<PriceBar, 4>;
+using Slidercost5 = ItemMember<PriceBar, 5>;
+using Slidercost6 = ItemMember<PriceBar, 6>;
+using Slidercost7 = ItemMember<PriceBar, 7>;
+using Slidercost8 = ItemMember<PriceBar, 8>;
+using Slidercost11 = ItemMember<PriceBar, 11>;
+using Slidercost22 = ItemMember<PriceBar, 22>;
+using Slidercost33 = ItemMember<PriceBar, 33>;
+using Slidercost44 = ItemMember<PriceBar, 44>;
+using Slidercost55 = ItemMember<PriceBar, 55>;
+using Slidercost66 = ItemMember<PriceBar, 66>;
+using Slidercost77 = ItemMember<PriceBar, 77>;
+using Slidercost88 = ItemMember<PriceBar, 88>;
+using Slidercost111 = ItemMember<PriceBar, 111>;
+using slidercost222 = ItemMember<PriceBar, 222>;
+using slidercost333 = ItemMember<PriceBar, 333>;
+using slidercost444 = ItemMember<PriceBar, 444>;
+using slidercost555 = ItemMember<PriceBar, 555>;
+using slidercost666 = ItemMember<PriceBar, 666>;
+using slidercost777 = ItemMember<PriceBar, 777>;
+using slidercost888 = ItemMember<PriceBar, 888>;
+using slidercost1111 = ItemMember<PriceBar, 1111>;
+using slidercost2222 = ItemMember<PriceBar, 2222>;
 
-public:
-    static constexpr std::int32_t number = N;
-    using PriceBar::PriceBar;
-};
-
-template <std::int32_t N>
-class CopiesBarFor final : public CopiesBar {
-    static_assert(item_index(N).has_value(), "not an item number");
-
-public:
-    static constexpr std::int32_t number = N;
-    using CopiesBar::CopiesBar;
-};
-
-using Slidercost = PriceBarFor<1>;
-using Slidercost2 = PriceBarFor<2>;
-using Slidercost3 = PriceBarFor<3>;
-using Slidercost4 = PriceBarFor<4>;
-using Slidercost5 = PriceBarFor<5>;
-using Slidercost6 = PriceBarFor<6>;
-using Slidercost7 = PriceBarFor<7>;
-using Slidercost8 = PriceBarFor<8>;
-using Slidercost11 = PriceBarFor<11>;
-using Slidercost22 = PriceBarFor<22>;
-using Slidercost33 = PriceBarFor<33>;
-using Slidercost44 = PriceBarFor<44>;
-using Slidercost55 = PriceBarFor<55>;
-using Slidercost66 = PriceBarFor<66>;
-using Slidercost77 = PriceBarFor<77>;
-using Slidercost88 = PriceBarFor<88>;
-using Slidercost111 = PriceBarFor<111>;
-using slidercost222 = PriceBarFor<222>;
-using slidercost333 = PriceBarFor<333>;
-using slidercost444 = PriceBarFor<444>;
-using slidercost555 = PriceBarFor<555>;
-using slidercost666 = PriceBarFor<666>;
-using slidercost777 = PriceBarFor<777>;
-using slidercost888 = PriceBarFor<888>;
-using slidercost1111 = PriceBarFor<1111>;
-using slidercost2222 = PriceBarFor<2222>;
-
-using Sliderupg = CopiesBarFor<1>;
-using Sliderupg2 = CopiesBarFor<2>;
-using Sliderupg3 = CopiesBarFor<3>;
-using Sliderupg4 = CopiesBarFor<4>;
-using Sliderupg5 = CopiesBarFor<5>;
-using Sliderupg6 = CopiesBarFor<6>;
-using Sliderupg7 = CopiesBarFor<7>;
-using Sliderupg8 = CopiesBarFor<8>;
-using Sliderupg11 = CopiesBarFor<11>;
-using Sliderupg22 = CopiesBarFor<22>;
-using Sliderupg33 = CopiesBarFor<33>;
-using Sliderupg44 = CopiesBarFor<44>;
-using Sliderupg55 = CopiesBarFor<55>;
-using Sliderupg66 = CopiesBarFor<66>;
-using Sliderupg77 = CopiesBarFor<77>;
-using Sliderupg88 = CopiesBarFor<88>;
-using Sliderupg111 = CopiesBarFor<111>;
-using Sliderupg222 = CopiesBarFor<222>;
-using Sliderupg333 = CopiesBarFor<333>;
-using Sliderupg444 = CopiesBarFor<444>;
-using Sliderupg555 = CopiesBarFor<555>;
-using Sliderupg666 = CopiesBarFor<666>;
-using Sliderupg777 = CopiesBarFor<777>;
-using Sliderupg888 = CopiesBarFor<888>;
-using sliderupg1111 = CopiesBarFor<1111>;
-using sliderupg2222 = CopiesBarFor<2222>;
+using Sliderupg = ItemMember<CopiesBar, 1>;
+using Sliderupg2 = ItemMember<CopiesBar, 2>;
+using Sliderupg3 = ItemMember<CopiesBar, 3>;
+using Sliderupg4 = ItemMember<CopiesBar, 4>;
+using Sliderupg5 = ItemMember<CopiesBar, 5>;
+using Sliderupg6 = ItemMember<CopiesBar, 6>;
+using Sliderupg7 = ItemMember<CopiesBar, 7>;
+using Sliderupg8 = ItemMember<CopiesBar, 8>;
+using Sliderupg11 = ItemMember<CopiesBar, 11>;
+using Sliderupg22 = ItemMember<CopiesBar, 22>;
+using Sliderupg33 = ItemMember<CopiesBar, 33>;
+using Sliderupg44 = ItemMember<CopiesBar, 44>;
+using Sliderupg55 = ItemMember<CopiesBar, 55>;
+using Sliderupg66 = ItemMember<CopiesBar, 66>;
+using Sliderupg77 = ItemMember<CopiesBar, 77>;
+using Sliderupg88 = ItemMember<CopiesBar, 88>;
+using Sliderupg111 = ItemMember<CopiesBar, 111>;
+using Sliderupg222 = ItemMember<CopiesBar, 222>;
+using Sliderupg333 = ItemMember<CopiesBar, 333>;
+using Sliderupg444 = ItemMember<CopiesBar, 444>;
+using Sliderupg555 = ItemMember<CopiesBar, 555>;
+using Sliderupg666 = ItemMember<CopiesBar, 666>;
+using Sliderupg777 = ItemMember<CopiesBar, 777>;
+using Sliderupg888 = ItemMember<CopiesBar, 888>;
+using sliderupg1111 = ItemMember<CopiesBar, 1111>;
+using sliderupg2222 = ItemMember<CopiesBar, 2222>;
 
 } // namespace klipso

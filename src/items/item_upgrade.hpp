@@ -7,6 +7,7 @@
 // name its member for each item.
 
 #include "items/catalogue.hpp"
+#include "items/members.hpp"
 #include "platform/scene/scene.hpp"
 
 #include <cstdint>
@@ -39,41 +40,31 @@ private:
     const ItemRow& row_;
 };
 
-// The member for item N: the same behaviour, a type of its own so each can be found by its name.
-template <std::int32_t N>
-class ItemUpgradeFor final : public ItemUpgrade {
-    static_assert(item_index(N).has_value(), "not an item number");
-
-public:
-    static constexpr std::int32_t number = N;
-    using ItemUpgrade::ItemUpgrade;
-};
-
-using item1 = ItemUpgradeFor<1>;
-using item2 = ItemUpgradeFor<2>;
-using item3 = ItemUpgradeFor<3>;
-using item4 = ItemUpgradeFor<4>;
-using item5 = ItemUpgradeFor<5>;
-using item6 = ItemUpgradeFor<6>;
-using item7 = ItemUpgradeFor<7>;
-using item8 = ItemUpgradeFor<8>;
-using item11 = ItemUpgradeFor<11>;
-using item22 = ItemUpgradeFor<22>;
-using item33 = ItemUpgradeFor<33>;
-using item44 = ItemUpgradeFor<44>;
-using item55 = ItemUpgradeFor<55>;
-using item66 = ItemUpgradeFor<66>;
-using item77 = ItemUpgradeFor<77>;
-using item88 = ItemUpgradeFor<88>;
-using item111 = ItemUpgradeFor<111>;
-using item222 = ItemUpgradeFor<222>;
-using item333 = ItemUpgradeFor<333>;
-using item444 = ItemUpgradeFor<444>;
-using item555 = ItemUpgradeFor<555>;
-using item666 = ItemUpgradeFor<666>;
-using item777 = ItemUpgradeFor<777>;
-using item888 = ItemUpgradeFor<888>;
-using item1111 = ItemUpgradeFor<1111>;
-using item2222 = ItemUpgradeFor<2222>;
+using item1 = ItemMember<ItemUpgrade, 1>;
+using item2 = ItemMember<ItemUpgrade, 2>;
+using item3 = ItemMember<ItemUpgrade, 3>;
+using item4 = ItemMember<ItemUpgrade, 4>;
+using item5 = ItemMember<ItemUpgrade, 5>;
+using item6 = ItemMember<ItemUpgrade, 6>;
+using item7 = ItemMember<ItemUpgrade, 7>;
+using item8 = ItemMember<ItemUpgrade, 8>;
+using item11 = ItemMember<ItemUpgrade, 11>;
+using item22 = ItemMember<ItemUpgrade, 22>;
+using item33 = ItemMember<ItemUpgrade, 33>;
+using item44 = ItemMember<ItemUpgrade, 44>;
+using item55 = ItemMember<ItemUpgrade, 55>;
+using item66 = ItemMember<ItemUpgrade, 66>;
+using item77 = ItemMember<ItemUpgrade, 77>;
+using item88 = ItemMember<ItemUpgrade, 88>;
+using item111 = ItemMember<ItemUpgrade, 111>;
+using item222 = ItemMember<ItemUpgrade, 222>;
+using item333 = ItemMember<ItemUpgrade, 333>;
+using item444 = ItemMember<ItemUpgrade, 444>;
+using item555 = ItemMember<ItemUpgrade, 555>;
+using item666 = ItemMember<ItemUpgrade, 666>;
+using item777 = ItemMember<ItemUpgrade, 777>;
+using item888 = ItemMember<ItemUpgrade, 888>;
+using item1111 = ItemMember<ItemUpgrade, 1111>;
+using item2222 = ItemMember<ItemUpgrade, 2222>;
 
 } // namespace klipso

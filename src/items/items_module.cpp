@@ -25,34 +25,37 @@ const std::string kItemList = "Menus/LevelMenu/Items/List";
 const std::string kItemDetails = "Menus/LevelMenu/Items/Details";
 
 // The member of `Family` for the item at `index` of the item order, as its own type.
-template <template <std::int32_t> class Family, class Base, class... Args, std::size_t... I>
-Base& add_item_member(SceneObject& o, std::size_t index, std::index_sequence<I...>,
-                      Args&&... args) {
-    Base* added = nullptr;
-    ((I == index ? (added = &o.add<Family<keys::item_numbers[I]>>(std::forward<Args>(args)...))
-                 : nullptr),
+template <class Family, std::size_t... I, class... Args>
+Family& add_member_of_item(SceneObject& o, std::size_t index, std::index_sequence<I...>,
+                           Args&&... args) {
+    Family* added = nullptr;
+    ((I == index
+          ? (added = &o.add<ItemMember<Family, keys::item_numbers[I]>>(std::forward<Args>(args)...))
+          : nullptr),
      ...);
     return *added;
 }
 
-template <template <std::int32_t> class Family, class Base, class... Args>
-Base& add_item_member(SceneObject& o, std::size_t index, Args&&... args) {
-    return add_item_member<Family, Base>(o, index, std::make_index_sequence<kItemCount>{},
-                                         std::forward<Args>(args)...);
+template <class Family, class... Args>
+Family& add_item_member(SceneObject& o, std::size_t index, Args&&... args) {
+    return add_member_of_item<Family>(o, index, std::make_index_sequence<kItemCount>{},
+                                      std::forward<Args>(args)...);
 }
 
-template <template <std::size_t> class Family, class Base, class... Args, std::size_t... I>
-Base& add_crate_member(SceneObject& o, std::size_t crate, std::index_sequence<I...>,
-                       Args&&... args) {
-    Base* added = nullptr;
-    ((I == crate ? (added = &o.add<Family<I>>(std::forward<Args>(args)...)) : nullptr), ...);
+// The member of `Family` for the crate class at `crate`, as its own type.
+template <class Family, std::size_t... I, class... Args>
+Family& add_member_of_crate(SceneObject& o, std::size_t crate, std::index_sequence<I...>,
+                            Args&&... args) {
+    Family* added = nullptr;
+    ((I == crate ? (added = &o.add<CrateMember<Family, I>>(std::forward<Args>(args)...)) : nullptr),
+     ...);
     return *added;
 }
 
-template <template <std::size_t> class Family, class Base, class... Args>
-Base& add_crate_member(SceneObject& o, std::size_t crate, Args&&... args) {
-    return add_crate_member<Family, Base>(o, crate, std::make_index_sequence<4>{},
-                                          std::forward<Args>(args)...);
+template <class Family, class... Args>
+Family& add_crate_member(SceneObject& o, std::size_t crate, Args&&... args) {
+    return add_member_of_crate<Family>(o, crate, std::make_index_sequence<4>{},
+                                       std::forward<Args>(args)...);
 }
 
 Click& find_click(Scene& scene) {
@@ -164,18 +167,17 @@ void ItemsModule::install_items(Scene& scene) const {
         w.bind(entry, "open_item", [&details, i] { details.open(i); });
         w.bind(card + "/Card/Close", "close_item", [&details] { details.close(); });
 
-        auto& upgrade = add_item_member<ItemUpgradeFor, ItemUpgrade>(holder, i, row);
+        auto& upgrade = add_item_member<ItemUpgrade>(holder, i, row);
         upgrade.click = &click;
         upgrade.itemek = &panel;
         upgrade.btn = slot.btn;
         w.bind(card + "/Card/Upgrade", "Upgrade", [&upgrade] { upgrade.Upgrade(); });
 
-        auto& price = add_item_member<PriceBarFor, PriceBar>(w.object(entry + "/PriceBar"), i, row);
+        auto& price = add_item_member<PriceBar>(w.object(entry + "/PriceBar"), i, row);
         price.itemek = &panel;
         price.click = &click;
         price.suwakcost = w.slider(entry + "/PriceBar");
-        auto& copies =
-            add_item_member<CopiesBarFor, CopiesBar>(w.object(entry + "/CopiesBar"), i, row);
+        auto& copies = add_item_member<CopiesBar>(w.object(entry + "/CopiesBar"), i, row);
         copies.itemek = &panel;
         copies.click = &click;
         copies.suwakupg = w.slider(entry + "/CopiesBar");
@@ -188,8 +190,7 @@ void ItemsModule::install_crates(Scene& scene) const {
     for (std::size_t k = 0; k < catalogue_.crates.size(); ++k) {
         const CrateRow& crate = catalogue_.crates[k];
         const std::string offer = "Menus/CaseMenu/" + crate.offer;
-        auto& purchase =
-            add_crate_member<CratePurchaseFor, CratePurchase>(w.object(offer), k, crate);
+        auto& purchase = add_crate_member<CratePurchase>(w.object(offer), k, crate);
         purchase.click = &click;
         purchase.cost = crate.cost;
         purchase.casenazwa = w.text(offer + "/Name");
@@ -205,7 +206,7 @@ void ItemsModule::install_crates(Scene& scene) const {
 void ItemsModule::attach_crate(SceneObject& copy, std::size_t k) const {
     const CrateRow& crate = catalogue_.crates[k];
     const CrateParts parts(copy);
-    auto& draw = add_crate_member<CrateDrawFor, CrateDraw>(copy, k, catalogue_, crate);
+    auto& draw = add_crate_member<CrateDraw>(copy, k, catalogue_, crate);
     draw.item = &parts.with_image("Reveal/Item");
     draw.nazwa_przedmiotu = &parts.text("Reveal/Name");
     draw.flara = &parts.object("Flare");
