@@ -34,7 +34,7 @@ void CratePurchase::Skrzynia() {
 void CratePurchase::refuse() {
     if (!textowo) return;
     textowo->set_active(true);
-    textowo->ensure_animator().play("textinfopost1");
+    textowo->ensure_animator().play(popup_state);
     if (textowo->image) textowo->image->tint = niepostac;
     if (const auto language = language_of(prefs().get_int(keys::jezyk, 0)); language && text)
         text->text = kTooFewCoins[static_cast<std::size_t>(*language)];

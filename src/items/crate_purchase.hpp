@@ -29,6 +29,9 @@ public:
     TextElement* text = nullptr;      // the popup's message
     const Template* o7 = nullptr;     // the opened crate that a purchase copies
 
+    // The info popup's animation state, which brings it in and fades it out again.
+    static constexpr const char* popup_state = "textinfopost1";
+
     const CrateRow& crate() const { return crate_; }
 
     void frame() override;

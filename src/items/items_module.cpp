@@ -20,7 +20,6 @@ namespace {
 
 constexpr const char* kCrateTemplate = "OpenedCrate";
 constexpr const char* kCrateLayout = "content/scenes/main/40-crates.json";
-constexpr const char* kPopupState = "textinfopost1";
 const std::string kItemList = "Menus/LevelMenu/Items/List";
 const std::string kItemDetails = "Menus/LevelMenu/Items/Details";
 
@@ -121,9 +120,9 @@ void ItemsModule::check_states(const ContentDir& content) const {
         if (!content.animations().find(*state))
             throw ContentError("content/crates.json", "opening",
                                "no animation state \"" + *state + "\"");
-    if (!content.animations().find(kPopupState))
+    if (!content.animations().find(CratePurchase::popup_state))
         throw ContentError("content/animations", "",
-                           std::string("no animation state \"") + kPopupState +
+                           std::string("no animation state \"") + CratePurchase::popup_state +
                                "\" for the info popup");
 }
 
