@@ -37,8 +37,6 @@ public:
     TextElement* pluslike = nullptr;         // likes,
     TextElement* pluswyswietlenia = nullptr; // views
 
-    // The coins and counts are saved and shown while another menu covers the Tuber.
-    bool frame_while_hidden() const override { return true; }
     void create() override;
     void frame() override;
 

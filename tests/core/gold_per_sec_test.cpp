@@ -143,7 +143,8 @@ TEST_F(GoldPerSecTest, TicksComeEveryTenthOfASecondAtMostOncePerFrame) {
     }
 }
 
-// A generator sits in a menu that starts closed; its units earn from the first tick of the scene.
+// The generators sit in a tab that starts hidden; their units earn from the first tick of the
+// scene.
 TEST_F(GoldPerSecTest, IncomeStartsWithTheSceneWhileTheShopIsClosed) {
     ItemManager& first = shop.generator(1);
     shop.open_per_second();
@@ -152,7 +153,8 @@ TEST_F(GoldPerSecTest, IncomeStartsWithTheSceneWhileTheShopIsClosed) {
     shop.play.frames(1);
     const float saved = shop.play.prefs().get_float(keys::gold);
     shop.play.restart();
-    ASSERT_FALSE(shop.play.object("Menus/UpgradeMenu").active_self());
+    ASSERT_FALSE(shop.play.object(test::kGeneratorList).active_in_hierarchy())
+        << "the generators' tab starts hidden";
     const float per_tick = static_cast<float>(shop.generator(1).tickValue) / 10.0f;
     EXPECT_FLOAT_EQ(shop.click().gold, saved + per_tick) << "the tick at creation pays";
     shop.play.frames(60);

@@ -7,7 +7,6 @@
 #include "platform/services/main_queue.hpp"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -32,12 +31,10 @@ class EagerProbe final : public Component {
 public:
     EagerProbe(Journal& j, std::string name) : journal(j), name(std::move(name)) {}
     bool create_while_hidden() const override { return true; }
-    bool frame_while_hidden() const override { return keeps_running; }
     void create() override { journal.lines.push_back(name + ".create"); }
     void frame() override { journal.lines.push_back(name + ".frame"); }
     Journal& journal;
     std::string name;
-    bool keeps_running = false;
 };
 
 class Ticker final : public Component {
@@ -84,7 +81,7 @@ TEST(Scene, ComponentsAreCreatedOnceBeforeTheirFirstFrameAndOnlyWhileActive) {
     EXPECT_EQ(j.lines, (std::vector<std::string>{"a.frame", "b.create", "b.frame"}));
 }
 
-TEST(Scene, HiddenComponentsCanAskToBeCreatedWithTheSceneAndToKeepTheirFrames) {
+TEST(Scene, AHiddenComponentCanAskToBeCreatedWithTheSceneButRunsNoFrameUntilShown) {
     Engine e;
     Journal j;
     SceneObject* menu = nullptr;
@@ -92,18 +89,16 @@ TEST(Scene, HiddenComponentsCanAskToBeCreatedWithTheSceneAndToKeepTheirFrames) {
         menu = &s.root().add_child("menu");
         menu->set_active(false);
         menu->add_child("entry").add<EagerProbe>(j, "entry");
-        menu->add_child("state").add<EagerProbe>(j, "state").keeps_running = true;
         menu->add_child("other").add<Probe>(j, "other");
     });
     e.director.start(1);
-    EXPECT_EQ(j.lines, (std::vector<std::string>{"entry.create", "state.create"}));
-    j.lines.clear();
+    EXPECT_EQ(j.lines, std::vector<std::string>{"entry.create"});
     e.director.step(0.1f);
-    EXPECT_EQ(j.lines, std::vector<std::string>{"state.frame"});
+    EXPECT_EQ(j.lines, std::vector<std::string>{"entry.create"}) << "no frame while hidden";
     j.lines.clear();
     menu->set_active(true);
     e.director.step(0.1f);
-    EXPECT_EQ(j.lines, (std::vector<std::string>{"entry.frame", "state.frame", "other.create", "other.frame"}));
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"entry.frame", "other.create", "other.frame"}));
 }
 
 TEST(Scene, RoutinesTickAtOnceThenOnTheFirstFrameAfterEachWait) {
@@ -113,14 +108,17 @@ TEST(Scene, RoutinesTickAtOnceThenOnTheFirstFrameAfterEachWait) {
         int expected_ticks;
     };
     // 60 frames a second: ten ticks a second plus the first; 5 frames a second: one per frame.
-    const Case cases[] = {{1.0f / 60.0f, 60, 11}, {0.2f, 5, 6}, {1.0f / 30.0f, 30, 11}, {0.05f, 20, 11}};
+    const Case cases[] = {
+        {1.0f / 60.0f, 60, 11}, {0.2f, 5, 6}, {1.0f / 30.0f, 30, 11}, {0.05f, 20, 11}};
     for (const auto& c : cases) {
         Engine e;
         Ticker* ticker = nullptr;
-        e.director.add_scene(1, "main", [&](Scene& s) { ticker = &s.root().add_child("t").add<Ticker>(); });
+        e.director.add_scene(1, "main",
+                             [&](Scene& s) { ticker = &s.root().add_child("t").add<Ticker>(); });
         e.director.start(1);
         EXPECT_EQ(ticker->ticks, 1) << "the first tick comes when the component is created";
-        for (int i = 0; i < c.frames; ++i) e.director.step(c.dt);
+        for (int i = 0; i < c.frames; ++i)
+            e.director.step(c.dt);
         EXPECT_EQ(ticker->ticks, c.expected_ticks) << "dt " << c.dt;
     }
 }
@@ -139,7 +137,8 @@ TEST(Scene, ClonesStartAtOnceAndDestroyedObjectsGoAtTheEndOfTheFrame) {
     EXPECT_TRUE(copy.destroyed());
     EXPECT_EQ(scene->find("crate"), nullptr);
     e.director.step(0.1f);
-    EXPECT_EQ(j.lines, std::vector<std::string>{"copy.create"}) << "a destroyed object runs no step";
+    EXPECT_EQ(j.lines, std::vector<std::string>{"copy.create"})
+        << "a destroyed object runs no step";
     EXPECT_TRUE(scene->root().children().empty());
 }
 
@@ -150,7 +149,8 @@ TEST(Scene, ALoadStopsTheOldSceneAtOnceAndBuildsTheNewOneAtTheEndOfTheFrame) {
         s.root().add_child("first").add<Probe>(j, "first");
         s.root().add_child("second").add<Probe>(j, "second");
     });
-    e.director.add_scene(1, "main", [&](Scene& s) { s.root().add_child("m").add<Probe>(j, "main"); });
+    e.director.add_scene(1, "main",
+                         [&](Scene& s) { s.root().add_child("m").add<Probe>(j, "main"); });
     e.director.start(0);
     j.lines.clear();
     e.queue.post([&] { e.director.load(1); }); // an answer that arrives at the start of a frame

@@ -98,7 +98,7 @@ TEST(ShopScreen, TheCoinsAreShownAndSavedWhileTheShopCoversTheTuber) {
     ShopPlay shop;
     shop.click().gold = 1000;
     shop.open_per_click();
-    ASSERT_FALSE(shop.play.object("Menus/MainMenu").active_self());
+    ASSERT_FALSE(shop.play.object("Menus/MainMenu").visible());
     const float price = shop.upgrade(1).cost;
     shop.buy_upgrade(1);
     shop.play.frames(1);

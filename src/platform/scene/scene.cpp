@@ -229,8 +229,7 @@ void Scene::step() {
     const auto order = order_;
     for (const auto& [object, component] : order) {
         if (ending_) return;
-        if (object->destroyed_ || !component->enabled) continue;
-        if (!component->frame_while_hidden() && !object->active_in_hierarchy()) continue;
+        if (object->destroyed_ || !component->enabled || !object->active_in_hierarchy()) continue;
         if (!component->created_) {
             component->created_ = true;
             component->create();

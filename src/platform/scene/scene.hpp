@@ -32,11 +32,8 @@ public:
     // Called when the game goes to the background and again when it comes back.
     virtual void application_paused() {}
     // Created with the scene even while its object is hidden: for components whose loaded state
-    // others read from the start (a shop entry's units in a closed menu earn income all the same).
+    // others read from the start (a generator's units in a hidden tab earn income all the same).
     virtual bool create_while_hidden() const { return false; }
-    // Keeps its per-frame step while its object is hidden: the player state must be saved every
-    // frame whichever menu is shown.
-    virtual bool frame_while_hidden() const { return false; }
 
     bool enabled = true;
 
