@@ -80,16 +80,23 @@ void ShopEntry::lock_below_level() {
 void ShopEntry::set_info_text() {
     const auto language = language_of(prefs().get_int(keys::jezyk, 0));
     if (!language || !itemInfo) return;
-    const bool en = *language == Language::English;
-    std::string text = en ? itemNameENG : itemName;
-    text += en ? "\nRequired lvl: " : "\nOd poziomu: ";
-    text += number_text(required_level());
-    text += en ? "\nCost: " : "\nKoszt: ";
-    text += whole_number(cost);
-    text += "$\n+";
-    text += plain_integer(power());
-    text += per_unit_text(*language);
-    itemInfo->text = std::move(text);
+    // Re-applied every frame, as any per-frame text; made afresh only when its inputs change, as
+    // formatting numbers is most of what a shop entry costs a frame.
+    const InfoInputs inputs{*language, cost, required_level(), power()};
+    if (inputs != info_made_from_) {
+        const bool en = *language == Language::English;
+        std::string text = en ? itemNameENG : itemName;
+        text += en ? "\nRequired lvl: " : "\nOd poziomu: ";
+        text += number_text(required_level());
+        text += en ? "\nCost: " : "\nKoszt: ";
+        text += whole_number(cost);
+        text += "$\n+";
+        text += plain_integer(power());
+        text += per_unit_text(*language);
+        info_made_ = std::move(text);
+        info_made_from_ = inputs;
+    }
+    if (itemInfo->text != info_made_) itemInfo->text = info_made_;
 }
 
 void ShopEntry::fill_price_bar() {

@@ -7,6 +7,7 @@
 #include "platform/scene/scene.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -64,6 +65,17 @@ private:
 
     float baseCost = 0.0f;
     Slider* _slider = nullptr;
+
+    // What the info text was last made from: numbers are formatted only when one changes.
+    struct InfoInputs {
+        Language language;
+        float cost;
+        float level;
+        std::int32_t power;
+        bool operator==(const InfoInputs&) const = default;
+    };
+    std::optional<InfoInputs> info_made_from_;
+    std::string info_made_;
 };
 
 } // namespace klipso

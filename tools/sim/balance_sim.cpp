@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -41,14 +40,23 @@ std::optional<Policy> policy_named(const std::string& name) {
     return std::nullopt;
 }
 
-// One entry the player could buy now or later: its price, the coins a second it adds, and the
-// buy button's handler.
+// One entry the player can buy now, with the coins a second it adds.
 struct BalanceSession::Offer {
-    std::string name;
+    UpgradeManager* upgrade; // one of the two is set
+    ItemManager* generator;
     float cost;
     double gain_per_second;
-    bool unlocked;
-    std::function<void()> buy;
+
+    const std::string& name() const {
+        return upgrade ? upgrade->itemNameENG : generator->itemNameENG;
+    }
+    // What its buy button does.
+    void buy() const {
+        if (upgrade)
+            upgrade->PurchasedUpgrade();
+        else
+            generator->PurchasedItem();
+    }
 };
 
 BalanceSession::BalanceSession(SimOptions options)
@@ -81,17 +89,21 @@ BalanceSession::~BalanceSession() {
 }
 
 std::vector<BalanceSession::Offer> BalanceSession::offers() const {
-    std::vector<Offer> all;
+    std::vector<Offer> open;
+    open.reserve(upgrades_.size() + generators_.size());
+    // As the buy buttons: locked below the required level; an infinite price is never paid.
     const auto level = static_cast<float>(click_->lvl);
+    auto payable_ever = [level](float required, float cost) {
+        return !(required > level) && std::isfinite(cost);
+    };
     // A tap pays its coins per tap, so click power is worth taps a second of coins a second.
     for (UpgradeManager* u : upgrades_)
-        all.push_back({u->itemNameENG, u->cost, u->clickPower * options_.taps_per_second,
-                       !(u->leveldoobjektu > level), [u] { u->PurchasedUpgrade(); }});
+        if (payable_ever(u->leveldoobjektu, u->cost))
+            open.push_back({u, nullptr, u->cost, u->clickPower * options_.taps_per_second});
     for (ItemManager* g : generators_)
-        all.push_back({g->itemNameENG, g->cost, static_cast<double>(g->tickValue),
-                       !(g->levelobjektu > level), [g] { g->PurchasedItem(); }});
-    std::erase_if(all, [](const Offer& o) { return !o.unlocked || !std::isfinite(o.cost); });
-    return all;
+        if (payable_ever(g->levelobjektu, g->cost))
+            open.push_back({nullptr, g, g->cost, static_cast<double>(g->tickValue)});
+    return open;
 }
 
 void BalanceSession::buy_by_policy(double time, SimResult& result) {
@@ -110,7 +122,7 @@ void BalanceSession::buy_by_policy(double time, SimResult& result) {
             });
         }
         if (click_->gold < pick->cost) return;
-        result.purchases.push_back({time, pick->name, pick->cost});
+        result.purchases.push_back({time, pick->name(), pick->cost});
         pick->buy();
     }
 }
