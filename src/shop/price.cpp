@@ -17,13 +17,4 @@ float shop_price(float base_cost, std::int32_t count) {
     return round_half_even(base_cost * growth);
 }
 
-std::int32_t saturating_add(std::int32_t a, std::int32_t b) {
-    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-    if (sum > std::numeric_limits<std::int32_t>::max())
-        return std::numeric_limits<std::int32_t>::max();
-    if (sum < std::numeric_limits<std::int32_t>::min())
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(sum);
-}
-
 } // namespace klipso

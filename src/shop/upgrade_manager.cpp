@@ -2,7 +2,7 @@
 
 #include "core/click.hpp"
 #include "core/keys.hpp"
-#include "shop/price.hpp"
+#include "items/saturating.hpp"
 
 namespace klipso {
 

@@ -45,13 +45,5 @@ TEST(ShopPrice, PastTheLargestFloatThePriceIsInfiniteNeverNaN) {
               std::numeric_limits<float>::infinity());
 }
 
-TEST(SaturatingAdd, HoldsAtTheEndsOfThe32BitRange) {
-    constexpr auto max = std::numeric_limits<std::int32_t>::max();
-    constexpr auto min = std::numeric_limits<std::int32_t>::min();
-    EXPECT_EQ(saturating_add(2, 3), 5);
-    EXPECT_EQ(saturating_add(max - 1, 5), max);
-    EXPECT_EQ(saturating_add(min + 1, -5), min);
-}
-
 } // namespace
 } // namespace klipso

@@ -205,6 +205,24 @@ TEST_F(UpgradeTest, AnInfinitePriceIsNeverPaidAndNoTextShowsNaN) {
     EXPECT_FALSE(std::isnan(prefs().get_float(keys::gold)));
 }
 
+// Endless rewarded purchases (or an edited save) cannot wrap a count or the coins per tap into
+// negative numbers.
+TEST_F(UpgradeTest, CountsAndClickPowerStopAtTheEndOf32Bits) {
+    constexpr auto max = std::numeric_limits<std::int32_t>::max();
+    UpgradeManager& u = shop.upgrade(1);
+    prefs().set_int(keys::entry_count(u.itemName), max);
+    shop.play.restart();
+    UpgradeManager& full = shop.upgrade(1);
+    shop.click().goldperclick = max - 1;
+    full.clickPower = 5;
+    shop.open_per_click();
+    shop.buy_upgrade(1); // selects it; its price is infinite
+    full.PurchasedAd();
+    EXPECT_EQ(full.count, max);
+    EXPECT_EQ(shop.click().goldperclick, max);
+    EXPECT_EQ(full.cost, kInf);
+}
+
 // Edited saves must not make purchases free, pay the player for buying or bring NaN into the
 // coins: unusable values fall back to what the entry holds without them, and the log says so.
 TEST_F(UpgradeTest, UnusableSavedPricesAndCountsFallBackAndAreLogged) {
