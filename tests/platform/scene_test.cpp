@@ -7,6 +7,7 @@
 #include "platform/services/main_queue.hpp"
 
 #include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -108,17 +109,14 @@ TEST(Scene, RoutinesTickAtOnceThenOnTheFirstFrameAfterEachWait) {
         int expected_ticks;
     };
     // 60 frames a second: ten ticks a second plus the first; 5 frames a second: one per frame.
-    const Case cases[] = {
-        {1.0f / 60.0f, 60, 11}, {0.2f, 5, 6}, {1.0f / 30.0f, 30, 11}, {0.05f, 20, 11}};
+    const Case cases[] = {{1.0f / 60.0f, 60, 11}, {0.2f, 5, 6}, {1.0f / 30.0f, 30, 11}, {0.05f, 20, 11}};
     for (const auto& c : cases) {
         Engine e;
         Ticker* ticker = nullptr;
-        e.director.add_scene(1, "main",
-                             [&](Scene& s) { ticker = &s.root().add_child("t").add<Ticker>(); });
+        e.director.add_scene(1, "main", [&](Scene& s) { ticker = &s.root().add_child("t").add<Ticker>(); });
         e.director.start(1);
         EXPECT_EQ(ticker->ticks, 1) << "the first tick comes when the component is created";
-        for (int i = 0; i < c.frames; ++i)
-            e.director.step(c.dt);
+        for (int i = 0; i < c.frames; ++i) e.director.step(c.dt);
         EXPECT_EQ(ticker->ticks, c.expected_ticks) << "dt " << c.dt;
     }
 }
@@ -137,8 +135,7 @@ TEST(Scene, ClonesStartAtOnceAndDestroyedObjectsGoAtTheEndOfTheFrame) {
     EXPECT_TRUE(copy.destroyed());
     EXPECT_EQ(scene->find("crate"), nullptr);
     e.director.step(0.1f);
-    EXPECT_EQ(j.lines, std::vector<std::string>{"copy.create"})
-        << "a destroyed object runs no step";
+    EXPECT_EQ(j.lines, std::vector<std::string>{"copy.create"}) << "a destroyed object runs no step";
     EXPECT_TRUE(scene->root().children().empty());
 }
 
@@ -149,8 +146,7 @@ TEST(Scene, ALoadStopsTheOldSceneAtOnceAndBuildsTheNewOneAtTheEndOfTheFrame) {
         s.root().add_child("first").add<Probe>(j, "first");
         s.root().add_child("second").add<Probe>(j, "second");
     });
-    e.director.add_scene(1, "main",
-                         [&](Scene& s) { s.root().add_child("m").add<Probe>(j, "main"); });
+    e.director.add_scene(1, "main", [&](Scene& s) { s.root().add_child("m").add<Probe>(j, "main"); });
     e.director.start(0);
     j.lines.clear();
     e.queue.post([&] { e.director.load(1); }); // an answer that arrives at the start of a frame
