@@ -2,6 +2,7 @@
 
 #include "platform/content/content_dir.hpp"
 #include "platform/content/layout.hpp"
+#include "platform/scene/runtime.hpp"
 #include "support/test_game.hpp"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,19 @@ TEST(ShippedContent, EveryLayoutAndTemplateBuilds) {
     ContentDir content(test::content_root());
     EXPECT_NO_THROW(SceneLayout::load(test::content_root(), "content/scenes/start.json", &content.animations()));
     EXPECT_NO_THROW(SceneLayout::load(test::content_root(), "content/scenes/main", &content.animations()));
+}
+
+TEST(Layout, ActiveFalseBuildsAHiddenObjectAndChildrenKeepTheirOwnSetting) {
+    const Json node = Json::parse(R"({"name": "Panel", "active": false,
+        "children": [{"name": "Shown"}, {"name": "Hidden", "active": false}]})");
+    Runtime runtime;
+    Scene scene(runtime, -1, "test");
+    SceneObject& panel = scene.root().add_child("");
+    build_object(panel, JsonField(node, "test.json", ""));
+    EXPECT_FALSE(panel.active_self());
+    EXPECT_TRUE(panel.find("Shown")->active_self());
+    EXPECT_FALSE(panel.find("Shown")->active_in_hierarchy());
+    EXPECT_FALSE(panel.find("Hidden")->active_self());
 }
 
 } // namespace

@@ -27,6 +27,7 @@ public:
     std::string name;
 };
 
+// Created with the scene although its object starts hidden.
 class Ticker final : public Component {
 public:
     int ticks = 0;
