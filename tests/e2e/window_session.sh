@@ -19,15 +19,17 @@ window() {
 }
 
 out=$(window "$WORK/save" "frame 10" "screenshot $WORK/main.png" "tap 100" "frame 20" \
-  "screenshot $WORK/levelup.png" "frame 200" "screenshot $WORK/after.png" "get gold" "get lvl" "quit")
+  "screenshot $WORK/levelup.png" "frame 200" "screenshot $WORK/after.png" \
+  "press ShowLeaderboard" "frame 2" "screenshot $WORK/leaderboards.png" "press close_boards" "frame 2" \
+  "get gold" "get lvl" "quit")
 [ "$out" = $'100.0\n2' ] || fail "after 100 taps in the window: $out"
-for shot in main levelup after; do [ -s "$WORK/$shot.png" ] || fail "no screenshot $shot.png"; done
+for shot in main levelup after leaderboards; do [ -s "$WORK/$shot.png" ] || fail "no screenshot $shot.png"; done
 
 /usr/bin/python3 - "$WORK" <<'PY' || fail "the screenshots do not show what a player should see"
 import sys
 from PIL import Image, ImageChops, ImageStat
 work = sys.argv[1]
-shot = {n: Image.open(f"{work}/{n}.png").convert("RGB") for n in ("main", "levelup", "after")}
+shot = {n: Image.open(f"{work}/{n}.png").convert("RGB") for n in ("main", "levelup", "after", "leaderboards")}
 problems = []
 if shot["main"].size != (540, 960):
     problems.append(f"the window is {shot['main'].size}, not 540x960")
@@ -47,6 +49,13 @@ if red("levelup") < 2500:
     problems.append(f"no level-up panel while it should show ({red('levelup')} ribbon pixels)")
 if red("main") > 200 or red("after") > 200:
     problems.append("the level-up panel shows when it should not")
+def brightness(name, box):
+    return sum(ImageStat.Stat(shot[name].crop(box)).mean) / 3
+# The board screen dims what is behind it and shows its white card in the middle.
+if brightness("leaderboards", (0, 0, 540, 60)) > brightness("main", (0, 0, 540, 60)) - 40:
+    problems.append("the board screen does not cover the main screen")
+if brightness("leaderboards", (120, 400, 420, 600)) < 200:
+    problems.append("the board screen's card is missing")
 for p in problems:
     print("FAIL:", p, file=sys.stderr)
 sys.exit(1 if problems else 0)

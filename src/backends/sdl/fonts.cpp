@@ -46,7 +46,11 @@ Fonts::~Fonts() {
 TTF_Font* Fonts::text(int pixel_size, bool bold) {
     pixel_size = std::clamp(pixel_size, 1, 1000);
     auto& font = sized_[{pixel_size, bold}];
-    if (!font) font = open_font(bold ? files_.bold : files_.regular, pixel_size);
+    if (!font) {
+        font = open_font(bold ? files_.bold : files_.regular, pixel_size);
+        // The fonts' own hints bend small bold digits out of shape; light hinting keeps them true.
+        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    }
     return font;
 }
 
