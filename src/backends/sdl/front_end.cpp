@@ -6,6 +6,7 @@
 #include "platform/services/screen.hpp"
 
 #include <algorithm>
+#include <set>
 #include <thread>
 
 namespace klipso::sdl {
@@ -17,16 +18,36 @@ using Clock = std::chrono::steady_clock;
 // The longest step a frame may take: after a stall the game does not leap ahead.
 constexpr float kLongestFrame = 0.25f;
 
+// The files of every image the main scene shows when it opens, from a scratch copy of its layout.
+std::vector<std::filesystem::path> art_shown_at_start(const Game& game, const std::filesystem::path& assets) {
+    Runtime scratch;
+    Scene scene(scratch, -1, "art");
+    game.main_layout().build(scene);
+    std::set<std::filesystem::path> files;
+    const auto add = [&](const Sprite& s) {
+        if (auto f = image_file(assets, s.id); !f.empty()) files.insert(f);
+    };
+    scene.visit([&](SceneObject& o) {
+        if (!o.visible()) return;
+        if (o.image) add(o.image->sprite);
+        if (o.particles) add(o.particles->settings.sprite);
+    });
+    return {files.begin(), files.end()};
+}
+
 } // namespace
 
 FrontEnd::FrontEnd(Game& game, FrontEndOptions options) : game_(game), options_(std::move(options)) {
     if (options_.scripted) options_.window.vsync = false;
+    const auto assets = game.content().root() / "assets";
+    // The main screen's art decodes on other threads while the window and renderer start.
+    decoder_ = std::make_unique<ImageDecoder>(4);
+    decoder_->ask(art_shown_at_start(game, assets));
     window_ = std::make_unique<Window>(options_.window);
     const auto complain = [&game](const std::string& line) { game.log().error(line); };
     fonts_ = std::make_unique<Fonts>(options_.fonts);
     texts_ = std::make_unique<TextCache>(window_->renderer(), *fonts_);
-    const auto assets = game.content().root() / "assets";
-    images_ = std::make_unique<ImageCache>(window_->renderer(), assets, complain);
+    images_ = std::make_unique<ImageCache>(window_->renderer(), assets, complain, decoder_.get());
     painter_ = std::make_unique<ScenePainter>(window_->renderer(), *texts_, *images_);
     input_ = std::make_unique<InputRouter>(*painter_);
     audio_ = std::make_unique<MixerAudio>(assets, complain);

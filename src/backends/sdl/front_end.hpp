@@ -10,6 +10,7 @@
 
 #include "backends/sdl/fonts.hpp"
 #include "backends/sdl/image_cache.hpp"
+#include "backends/sdl/image_decoder.hpp"
 #include "backends/sdl/input_router.hpp"
 #include "backends/sdl/mixer_audio.hpp"
 #include "backends/sdl/scene_painter.hpp"
@@ -73,6 +74,7 @@ private:
 
     Game& game_;
     FrontEndOptions options_;
+    std::unique_ptr<ImageDecoder> decoder_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<Fonts> fonts_;
     std::unique_ptr<TextCache> texts_;

@@ -1,5 +1,6 @@
 #include "backends/sdl/image_cache.hpp"
 
+#include "backends/sdl/image_decoder.hpp"
 #include "platform/content/content_error.hpp"
 #include "platform/content/json_reader.hpp"
 
@@ -13,38 +14,130 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Shrunk copies not drawn for this many frames are let go (a resized window leaves old sizes).
-constexpr std::uint64_t kKeepShrunkFrames = 300;
-
-// Whether every pixel of `region` (the whole image by default) has full alpha.
-bool fully_opaque(SDL_Surface* s, SDL_Rect region = {0, 0, -1, -1}) {
-    if (!SDL_ISPIXELFORMAT_ALPHA(s->format->format)) return true;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (!argb) return false;
-    if (region.w < 0) region = {0, 0, argb->w, argb->h};
-    bool opaque = true;
-    for (int y = std::max(region.y, 0); y < std::min(region.y + region.h, argb->h) && opaque; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
-        for (int x = std::max(region.x, 0); x < std::min(region.x + region.w, argb->w); ++x)
-            if ((row[x] >> 24) != 0xff) {
-                opaque = false;
-                break;
-            }
+// Whether every pixel of `region` of an ARGB surface has full alpha.
+bool fully_opaque(const SDL_Surface* s, SDL_Rect region) {
+    for (int y = std::max(region.y, 0); y < std::min(region.y + region.h, s->h); ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = std::max(region.x, 0); x < std::min(region.x + region.w, s->w); ++x)
+            if ((row[x] >> 24) != 0xff) return false;
     }
-    SDL_FreeSurface(argb);
-    return opaque;
+    return true;
+}
+
+SDL_Surface* blank(int w, int h) { return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888); }
+
+// Halving steps first, so every source pixel counts in the result (nearly a box filter), then a
+// last linear step to the exact size.
+SDL_Surface* shrink(SDL_Surface* source, int width, int height) {
+    SDL_Surface* current = source;
+    while (current->w >= 2 * width && current->h >= 2 * height) {
+        SDL_Surface* half = blank(current->w / 2, current->h / 2);
+        if (!half || SDL_SoftStretchLinear(current, nullptr, half, nullptr) != 0) {
+            SDL_FreeSurface(half);
+            break;
+        }
+        if (current != source) SDL_FreeSurface(current);
+        current = half;
+    }
+    SDL_Surface* exact = blank(width, height);
+    if (exact && SDL_SoftStretchLinear(current, nullptr, exact, nullptr) != 0) {
+        SDL_FreeSurface(exact);
+        exact = nullptr;
+    }
+    if (current != source) SDL_FreeSurface(current);
+    return exact;
+}
+
+SDL_Texture* upload(SDL_Renderer* renderer, SDL_Surface* pixels, SDL_ScaleMode scale) {
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, pixels);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, scale);
+    return t;
 }
 
 } // namespace
 
-ImageCache::ImageCache(SDL_Renderer* renderer, fs::path assets, Complaint complain)
-    : renderer_(renderer), assets_(std::move(assets)), complain_(std::move(complain)) {}
+fs::path image_file(const fs::path& assets, const std::string& sprite_id) {
+    const fs::path relative = fs::path(sprite_id).lexically_normal();
+    if (sprite_id.empty() || relative.is_absolute() || *relative.begin() == "..") return {};
+    for (const char* ext : {".png", ".svg"}) {
+        fs::path file = assets / (relative.string() + ext);
+        if (fs::exists(file)) return file;
+    }
+    return {};
+}
+
+ImageCache::ImageCache(SDL_Renderer* renderer, fs::path assets, Complaint complain, ImageDecoder* decoder)
+    : renderer_(renderer), assets_(std::move(assets)), complain_(std::move(complain)), decoder_(decoder) {}
 
 ImageCache::~ImageCache() {
     for (auto& [key, copy] : shrunk_)
         if (copy.texture) SDL_DestroyTexture(copy.texture);
-    for (auto& [id, image] : images_)
-        if (image.texture) SDL_DestroyTexture(image.texture);
+    for (auto& [id, e] : images_) {
+        if (e.texture) SDL_DestroyTexture(e.texture);
+        SDL_FreeSurface(e.pixels);
+    }
+}
+
+ImageCache::Entry& ImageCache::entry(const std::string& sprite_id) {
+    auto it = images_.find(sprite_id);
+    if (it == images_.end()) {
+        it = images_.emplace(sprite_id, Entry{}).first;
+        load(sprite_id, it->second);
+    }
+    it->second.last_used = frame_;
+    return it->second;
+}
+
+const ImageInfo& ImageCache::info(const std::string& sprite_id) { return entry(sprite_id).info; }
+
+SDL_Surface* ImageCache::pixels(Entry& e) {
+    if (e.pixels || e.file.empty()) return e.pixels;
+    if (decoder_) e.pixels = decoder_->take(e.file);
+    if (!e.pixels) {
+        ++decodes_;
+        e.pixels = decode_image(e.file);
+    }
+    return e.pixels;
+}
+
+void ImageCache::load(const std::string& sprite_id, Entry& e) {
+    // Ids come from content; one that climbs out of assets/ is refused like a missing file.
+    const fs::path file = image_file(assets_, sprite_id);
+    if (file.empty()) {
+        complain_("the image " + (assets_ / sprite_id).string() + ".png is missing; a placeholder is shown");
+        return;
+    }
+    e.file = file;
+    SDL_Surface* p = pixels(e);
+    if (!p) {
+        complain_("the image " + file.string() + " cannot be read (" + IMG_GetError() + "); a placeholder is shown");
+        e.file.clear();
+        return;
+    }
+    ImageInfo& info = e.info;
+    info.usable = true;
+    info.width = p->w;
+    info.height = p->h;
+    info.opaque = fully_opaque(p, {0, 0, p->w, p->h});
+    const Slices& slices = slices_of(file.parent_path());
+    if (auto it = slices.insets.find(file.filename().string()); it != slices.insets.end()) {
+        const Insets& px = it->second;
+        info.slice_scale = slices.scale;
+        info.insets = {px.left / slices.scale, px.top / slices.scale, px.right / slices.scale,
+                       px.bottom / slices.scale};
+        const int l = static_cast<int>(px.left), t = static_cast<int>(px.top);
+        info.centre_opaque = fully_opaque(
+            p, {l, t, p->w - l - static_cast<int>(px.right), p->h - t - static_cast<int>(px.bottom)});
+    }
+}
+
+SDL_Texture* ImageCache::texture(const std::string& sprite_id) {
+    Entry& e = entry(sprite_id);
+    if (e.texture || !e.info.usable) return e.texture;
+    if (SDL_Surface* p = pixels(e)) e.texture = upload(renderer_, p, SDL_ScaleModeLinear);
+    return e.texture;
 }
 
 SDL_Texture* ImageCache::shrunk(const std::string& sprite_id, int width, int height) {
@@ -53,93 +146,32 @@ SDL_Texture* ImageCache::shrunk(const std::string& sprite_id, int width, int hei
         it->second.last_used = frame_;
         return it->second.texture;
     }
-    Shrunk& copy = shrunk_[key];
+    Copy& copy = shrunk_[key];
     copy.last_used = frame_;
-    const ImageTexture& image = get(sprite_id);
-    if (!image.texture || width <= 0 || height <= 0) return nullptr;
-    SDL_Surface* loaded = IMG_Load(image.file.c_str());
-    if (!loaded) return nullptr;
-    SDL_Surface* source = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!source) return nullptr;
-    // Halving steps first, so every source pixel counts in the result (a box filter, nearly).
-    while (source->w >= 2 * width && source->h >= 2 * height) {
-        SDL_Surface* half = SDL_CreateRGBSurfaceWithFormat(0, source->w / 2, source->h / 2, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!half || SDL_SoftStretchLinear(source, nullptr, half, nullptr) != 0) {
-            SDL_FreeSurface(half);
-            break;
-        }
-        SDL_FreeSurface(source);
-        source = half;
+    Entry& e = entry(sprite_id);
+    if (!e.info.usable || width <= 0 || height <= 0) return nullptr;
+    if (SDL_Surface* p = pixels(e)) {
+        SDL_Surface* small = shrink(p, width, height);
+        if (small) copy.texture = upload(renderer_, small, SDL_ScaleModeNearest);
+        SDL_FreeSurface(small);
     }
-    SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (exact && SDL_SoftStretchLinear(source, nullptr, exact, nullptr) == 0) {
-        copy.texture = SDL_CreateTextureFromSurface(renderer_, exact);
-        if (copy.texture) {
-            SDL_SetTextureBlendMode(copy.texture, image.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(copy.texture, SDL_ScaleModeNearest);
-        }
-    }
-    SDL_FreeSurface(exact);
-    SDL_FreeSurface(source);
     return copy.texture;
 }
 
 void ImageCache::end_frame() {
-    if (++frame_ % 60 != 0) return;
+    ++frame_;
+    // Decoded pixels serve the copies made in the frames just after loading; then they go.
+    for (auto& [id, e] : images_)
+        if (e.pixels && e.last_used + 2 < frame_) {
+            SDL_FreeSurface(e.pixels);
+            e.pixels = nullptr;
+        }
+    if (frame_ % 60 != 0) return;
     std::erase_if(shrunk_, [this](auto& kv) {
-        if (kv.second.last_used + kKeepShrunkFrames >= frame_) return false;
+        if (kv.second.last_used + kKeepFrames >= frame_) return false;
         if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
         return true;
     });
-}
-
-const ImageTexture& ImageCache::get(const std::string& sprite_id) {
-    if (auto it = images_.find(sprite_id); it != images_.end()) return it->second;
-    return images_.emplace(sprite_id, load(sprite_id)).first->second;
-}
-
-ImageTexture ImageCache::load(const std::string& sprite_id) {
-    ImageTexture image;
-    // Ids come from content; one that climbs out of assets/ is refused like a missing file.
-    const fs::path relative = fs::path(sprite_id).lexically_normal();
-    if (sprite_id.empty() || relative.is_absolute() || *relative.begin() == "..") {
-        complain_("the image \"" + sprite_id + "\" is not a file under assets/");
-        return image;
-    }
-    fs::path file = assets_ / (relative.string() + ".png");
-    if (!fs::exists(file) && fs::exists(assets_ / (relative.string() + ".svg")))
-        file = assets_ / (relative.string() + ".svg");
-    if (!fs::exists(file)) {
-        complain_("the image " + file.string() + " is missing; a placeholder is shown");
-        return image;
-    }
-    image.file = file;
-    SDL_Surface* pixels = IMG_Load(file.c_str());
-    if (pixels) {
-        image.opaque = fully_opaque(pixels);
-        image.texture = SDL_CreateTextureFromSurface(renderer_, pixels);
-    }
-    if (!image.texture) {
-        SDL_FreeSurface(pixels);
-        complain_("the image " + file.string() + " cannot be read (" + IMG_GetError() + "); a placeholder is shown");
-        return image;
-    }
-    SDL_QueryTexture(image.texture, nullptr, nullptr, &image.width, &image.height);
-    SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(image.texture, SDL_ScaleModeLinear);
-    const Slices& slices = slices_of(file.parent_path());
-    if (auto it = slices.insets.find(file.filename().string()); it != slices.insets.end()) {
-        const Insets& px = it->second;
-        image.slice_scale = slices.scale;
-        image.insets = {px.left / slices.scale, px.top / slices.scale, px.right / slices.scale,
-                        px.bottom / slices.scale};
-        const auto l = static_cast<int>(px.left), t = static_cast<int>(px.top);
-        image.centre_opaque = fully_opaque(pixels, {l, t, image.width - l - static_cast<int>(px.right),
-                                                    image.height - t - static_cast<int>(px.bottom)});
-    }
-    SDL_FreeSurface(pixels);
-    return image;
 }
 
 // {"scale": 2, "slices": {"button.png": {"left", "top", "right", "bottom"}}}, in image pixels.

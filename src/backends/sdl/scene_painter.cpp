@@ -132,23 +132,27 @@ void ScenePainter::draw_image(const SceneObject& o, const Box& whole, const Stat
     const SDL_Color c = shade(im.tint, s);
     if (c.a == 0) return;
     if (im.sprite.empty()) return quad(s.m, box, nullptr, c);
-    const ImageTexture& image = images_.get(im.sprite.id);
-    if (!image.texture) {
+    const ImageInfo& image = images_.info(im.sprite.id);
+    SDL_Texture* whole_size = nullptr;
+    if (image.usable && im.sliced && !image.insets.empty()) whole_size = images_.texture(im.sprite.id);
+    if (!image.usable) {
         const Colour grey{kPlaceholder.r * im.tint.r, kPlaceholder.g * im.tint.g, kPlaceholder.b * im.tint.b, im.tint.a};
         return quad(s.m, box, nullptr, shade(grey, s));
     }
     if (im.preserve_aspect) box = fitted(box, static_cast<float>(image.width) / static_cast<float>(image.height));
-    if (im.sliced && !image.insets.empty()) return nine_slice(s.m, box, image, c);
+    if (whole_size) return nine_slice(s.m, box, image, whole_size, c);
     // Opaque art drawn at full alpha needs no blending, which a software rasteriser feels.
     const SDL_BlendMode blend = image.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     if (draw_shrunk(im.sprite.id, image, s.m, box, c, blend)) return;
-    SDL_SetTextureBlendMode(image.texture, blend);
-    quad(s.m, box, image.texture, c);
+    SDL_Texture* texture = images_.texture(im.sprite.id);
+    if (!texture) return;
+    SDL_SetTextureBlendMode(texture, blend);
+    quad(s.m, box, texture, c);
 }
 
 // Art drawn at rest (no pose scaling or turning) well below its own size is drawn from a copy
 // shrunk to the exact pixels, one texel per pixel.
-bool ScenePainter::draw_shrunk(const std::string& id, const ImageTexture& image, const Affine& m, const Box& box,
+bool ScenePainter::draw_shrunk(const std::string& id, const ImageInfo& image, const Affine& m, const Box& box,
                                SDL_Color c, SDL_BlendMode blend) {
     if (!at_rest(m)) return false;
     const PixelRect r = bounds(transform_box(m, box));
@@ -222,7 +226,7 @@ void ScenePainter::draw_particles(const SceneObject& o, const Box& box, const St
     const ParticleEffect& effect = *o.particles;
     const ParticleSettings& set = effect.settings;
     const Vec2 origin{box.x_min + o.rect.pivot.x * box.width(), box.y_min + o.rect.pivot.y * box.height()};
-    SDL_Texture* texture = set.sprite.empty() ? nullptr : images_.get(set.sprite.id).texture;
+    SDL_Texture* texture = set.sprite.empty() ? nullptr : images_.texture(set.sprite.id);
     for (const Particle& p : effect.particles()) {
         const float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
         const float size = set.size + (set.end_size - set.size) * t;
@@ -251,7 +255,8 @@ void ScenePainter::quad(const Affine& m, const Box& box, SDL_Texture* texture, S
     flush(texture);
 }
 
-void ScenePainter::nine_slice(const Affine& m, const Box& box, const ImageTexture& image, SDL_Color colour) {
+void ScenePainter::nine_slice(const Affine& m, const Box& box, const ImageInfo& image, SDL_Texture* texture,
+                              SDL_Color colour) {
     Insets in = image.insets;
     // A rect smaller than its borders shrinks them alike, so the corners stay round.
     const float kx = std::min(1.0f, box.width() / std::max(in.left + in.right, 1e-6f));
@@ -279,14 +284,14 @@ void ScenePainter::nine_slice(const Affine& m, const Box& box, const ImageTextur
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
             if (!(solid_middle && i == 1 && j == 1)) patch(i, j);
-    SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
-    if (!solid_middle) return flush(image.texture);
-    SDL_RenderGeometry(renderer_, image.texture, vertices_.data(), static_cast<int>(vertices_.size()),
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    if (!solid_middle) return flush(texture);
+    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
                        indices_.data(), static_cast<int>(indices_.size()));
     indices_.clear();
     patch(1, 1);
-    SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_NONE);
-    flush(image.texture);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    flush(texture);
     ++draw_calls_;
 }
 

@@ -19,7 +19,7 @@ namespace klipso::sdl {
 
 class ImageCache;
 class TextCache;
-struct ImageTexture;
+struct ImageInfo;
 
 // Something drawn this frame that reacts to the pointer.
 struct HitTarget {
@@ -59,7 +59,7 @@ private:
     void walk(SceneObject& o, const State& parent);
     Affine local_transform(const SceneObject& o, const Box& box) const;
     void draw_image(const SceneObject& o, const Box& box, const State& s);
-    bool draw_shrunk(const std::string& id, const ImageTexture& image, const Affine& m, const Box& box, SDL_Color c,
+    bool draw_shrunk(const std::string& id, const ImageInfo& image, const Affine& m, const Box& box, SDL_Color c,
                      SDL_BlendMode blend);
     // Drawn at the canvas's own scale, unturned: no pose scales or rotates it.
     bool at_rest(const Affine& m) const;
@@ -68,7 +68,7 @@ private:
     void draw_caret(const SceneObject& o, const Box& box, const State& s);
     void draw_particles(const SceneObject& o, const Box& box, const State& s);
     void quad(const Affine& m, const Box& box, SDL_Texture* texture, SDL_Color colour);
-    void nine_slice(const Affine& m, const Box& box, const ImageTexture& image, SDL_Color colour);
+    void nine_slice(const Affine& m, const Box& box, const ImageInfo& image, SDL_Texture* texture, SDL_Color colour);
     void set_clip(const PixelRect& clip);
     void clear(const Scene& scene);
     void flush(SDL_Texture* texture);

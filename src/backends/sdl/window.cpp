@@ -71,7 +71,8 @@ Window::Window(const WindowOptions& o) {
     }
     SDL_SetWindowMinimumSize(window_, 135, 240);
     const Uint32 vsync = o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+    // The first driver that works, a hardware one where there is one (SDL_RENDER_DRIVER picks).
+    renderer_ = SDL_CreateRenderer(window_, -1, vsync);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         const std::string why = SDL_GetError();
