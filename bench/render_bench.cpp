@@ -7,7 +7,6 @@
 #include "support/bench_game.hpp"
 
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -18,14 +17,15 @@ namespace {
 class WindowBench {
 public:
     WindowBench() {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+            setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         sdl::FrontEndOptions o;
         o.scripted = true; // no vsync, no pacing: the frame's own cost
-        play_ = std::make_unique<bench::BenchGame>([this, o](Game& game) {
-            front_ = std::make_unique<sdl::FrontEnd>(game, o);
-        });
-        for (int i = 0; i < 10; ++i) front_->frame(1.0f / 60.0f);
+        play_ = std::make_unique<bench::BenchGame>(
+            [this, o](Game& game) { front_ = std::make_unique<sdl::FrontEnd>(game, o); });
+        for (int i = 0; i < 10; ++i)
+            front_->frame(1.0f / 60.0f);
     }
     ~WindowBench() {
         front_.reset();
@@ -39,7 +39,9 @@ private:
     std::unique_ptr<bench::BenchGame> play_;
 };
 
-void label(benchmark::State& state, WindowBench& w) { state.SetLabel(w.front().window().renderer_name()); }
+void label(benchmark::State& state, WindowBench& w) {
+    state.SetLabel(w.front().window().renderer_name());
+}
 
 // The floor every frame pays: clear the window and present it.
 void BM_BlankFrame(benchmark::State& state) {
@@ -71,8 +73,10 @@ BENCHMARK(BM_MainSceneDraw)->Unit(benchmark::kMicrosecond);
 void BM_WindowFrame(benchmark::State& state) {
     WindowBench w;
     const auto before = w.front().texts().rasterisations();
-    for (auto _ : state) w.front().frame(1.0f / 60.0f);
-    state.counters["rasterisations"] = static_cast<double>(w.front().texts().rasterisations() - before);
+    for (auto _ : state)
+        w.front().frame(1.0f / 60.0f);
+    state.counters["rasterisations"] =
+        static_cast<double>(w.front().texts().rasterisations() - before);
     label(state, w);
 }
 BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMicrosecond);

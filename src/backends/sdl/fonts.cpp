@@ -1,7 +1,6 @@
 #include "backends/sdl/fonts.hpp"
 
 #include <SDL2/SDL_ttf.h>
-
 #include <algorithm>
 
 namespace klipso::sdl {
@@ -10,7 +9,8 @@ namespace {
 
 TTF_Font* open_font(const std::filesystem::path& file, int size) {
     if (!std::filesystem::exists(file))
-        throw AssetError("the font " + file.string() + " is missing (Debian: fonts-dejavu-core, fonts-noto-color-emoji)");
+        throw AssetError("the font " + file.string() +
+                         " is missing (Debian: fonts-dejavu-core, fonts-noto-color-emoji)");
     TTF_Font* font = TTF_OpenFont(file.c_str(), size);
     if (!font) throw AssetError("the font " + file.string() + " cannot be read: " + TTF_GetError());
     return font;
@@ -38,7 +38,8 @@ Fonts::Fonts(FontFiles files) : files_(std::move(files)) {
 }
 
 Fonts::~Fonts() {
-    for (auto& [key, font] : sized_) TTF_CloseFont(font);
+    for (auto& [key, font] : sized_)
+        TTF_CloseFont(font);
     TTF_CloseFont(emoji_);
     TTF_CloseFont(probe_);
 }
@@ -54,8 +55,12 @@ TTF_Font* Fonts::text(int pixel_size, bool bold) {
     return font;
 }
 
-bool Fonts::text_has_glyph(char32_t cp) const { return TTF_GlyphIsProvided32(probe_, cp) != 0; }
+bool Fonts::text_has_glyph(char32_t cp) const {
+    return TTF_GlyphIsProvided32(probe_, cp) != 0;
+}
 
-bool Fonts::emoji_has_glyph(char32_t cp) const { return TTF_GlyphIsProvided32(emoji_, cp) != 0; }
+bool Fonts::emoji_has_glyph(char32_t cp) const {
+    return TTF_GlyphIsProvided32(emoji_, cp) != 0;
+}
 
 } // namespace klipso::sdl

@@ -17,9 +17,11 @@ using Clock = std::chrono::steady_clock;
 
 // The longest step a frame may take: after a stall the game does not leap ahead.
 constexpr float kLongestFrame = 0.25f;
+constexpr std::uint64_t kDecodeAheadFrames = 300;
 
 // The files of every image the main scene shows when it opens, from a scratch copy of its layout.
-std::vector<std::filesystem::path> art_shown_at_start(const Game& game, const std::filesystem::path& assets) {
+std::vector<std::filesystem::path> art_shown_at_start(const Game& game,
+                                                      const std::filesystem::path& assets) {
     Runtime scratch;
     Scene scene(scratch, -1, "art");
     game.main_layout().build(scene);
@@ -37,7 +39,8 @@ std::vector<std::filesystem::path> art_shown_at_start(const Game& game, const st
 
 } // namespace
 
-FrontEnd::FrontEnd(Game& game, FrontEndOptions options) : game_(game), options_(std::move(options)) {
+FrontEnd::FrontEnd(Game& game, FrontEndOptions options)
+    : game_(game), options_(std::move(options)) {
     if (options_.scripted) options_.window.vsync = false;
     const auto assets = game.content().root() / "assets";
     // The main screen's art decodes on other threads while the window and renderer start.
@@ -51,7 +54,8 @@ FrontEnd::FrontEnd(Game& game, FrontEndOptions options) : game_(game), options_(
     painter_ = std::make_unique<ScenePainter>(window_->renderer(), *texts_, *images_);
     input_ = std::make_unique<InputRouter>(*painter_);
     audio_ = std::make_unique<MixerAudio>(assets, complain);
-    if (auto error = window_->set_icon(assets / "icon" / "klipso-clicker-256.png"); !error.empty()) complain(error);
+    if (auto error = window_->set_icon(assets / "icon" / "klipso-clicker-256.png"); !error.empty())
+        complain(error);
     SDL_StopTextInput(); // typing starts when an input field takes the focus
     game_.use_audio(audio_.get());
     auto previous = game_.director().on_loaded;
@@ -84,6 +88,8 @@ void FrontEnd::frame(float dt) {
     window_->present();
     texts_->end_frame();
     images_->end_frame();
+    // Art decoded ahead but still not shown a few seconds in belongs to hidden screens.
+    if (++frames_drawn_ == kDecodeAheadFrames) decoder_->release();
 }
 
 void FrontEnd::draw() {
@@ -111,28 +117,37 @@ std::string FrontEnd::screenshot(const std::filesystem::path& file) {
 
 void FrontEnd::poll_events() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
+    while (SDL_PollEvent(&e))
+        handle(e);
 }
 
 void FrontEnd::handle(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_QUIT: quit_ = true; return;
-    case SDL_WINDOWEVENT: return window_event(e.window);
+    case SDL_QUIT:
+        quit_ = true;
+        return;
+    case SDL_WINDOWEVENT:
+        return window_event(e.window);
     case SDL_APP_WILLENTERBACKGROUND:
         if (!options_.scripted) set_background(true);
         return;
     case SDL_APP_DIDENTERFOREGROUND:
         if (!options_.scripted) set_background(false);
         return;
-    default: break;
+    default:
+        break;
     }
     if (!background_) input_->handle(e, window_->pixels_per_point());
 }
 
 void FrontEnd::window_event(const SDL_WindowEvent& e) {
     switch (e.event) {
-    case SDL_WINDOWEVENT_SIZE_CHANGED: update_screen(); break;
-    case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        update_screen();
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        quit_ = true;
+        break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
@@ -142,15 +157,18 @@ void FrontEnd::window_event(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_RESTORED:
         if (!options_.scripted) set_background(false);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
 void FrontEnd::set_background(bool background) {
     if (background == background_) return;
     background_ = background;
-    if (background) game_.go_background();
-    else game_.go_foreground();
+    if (background)
+        game_.go_background();
+    else
+        game_.go_foreground();
 }
 
 void FrontEnd::pace(Clock::time_point frame_start) {
@@ -158,7 +176,8 @@ void FrontEnd::pace(Clock::time_point frame_start) {
     window_->set_vsync(asked <= 0);
     // With vsync the present waits already; the cap only matters where vsync does not work.
     const int rate = asked > 0 ? asked : window_->refresh_rate();
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
     std::this_thread::sleep_until(frame_start + period);
 }
 
@@ -176,7 +195,8 @@ int FrontEnd::run() {
             last = Clock::now();
             continue;
         }
-        const float dt = std::clamp(std::chrono::duration<float>(start - last).count(), 0.0f, kLongestFrame);
+        const float dt =
+            std::clamp(std::chrono::duration<float>(start - last).count(), 0.0f, kLongestFrame);
         last = start;
         frame(dt);
         pace(start);

@@ -18,6 +18,7 @@
 #include "backends/sdl/window.hpp"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -84,6 +85,7 @@ private:
     std::unique_ptr<MixerAudio> audio_;
     bool quit_ = false;
     bool background_ = false;
+    std::uint64_t frames_drawn_ = 0;
 };
 
 } // namespace klipso::sdl

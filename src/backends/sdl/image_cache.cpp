@@ -6,7 +6,6 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
-
 #include <algorithm>
 
 namespace klipso::sdl {
@@ -17,14 +16,17 @@ namespace {
 // Whether every pixel of `region` of an ARGB surface has full alpha.
 bool fully_opaque(const SDL_Surface* s, SDL_Rect region) {
     for (int y = std::max(region.y, 0); y < std::min(region.y + region.h, s->h); ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
         for (int x = std::max(region.x, 0); x < std::min(region.x + region.w, s->w); ++x)
             if ((row[x] >> 24) != 0xff) return false;
     }
     return true;
 }
 
-SDL_Surface* blank(int w, int h) { return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888); }
+SDL_Surface* blank(int w, int h) {
+    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+}
 
 // Halving steps first, so every source pixel counts in the result (nearly a box filter), then a
 // last linear step to the exact size.
@@ -68,8 +70,10 @@ fs::path image_file(const fs::path& assets, const std::string& sprite_id) {
     return {};
 }
 
-ImageCache::ImageCache(SDL_Renderer* renderer, fs::path assets, Complaint complain, ImageDecoder* decoder)
-    : renderer_(renderer), assets_(std::move(assets)), complain_(std::move(complain)), decoder_(decoder) {}
+ImageCache::ImageCache(SDL_Renderer* renderer, fs::path assets, Complaint complain,
+                       ImageDecoder* decoder)
+    : renderer_(renderer), assets_(std::move(assets)), complain_(std::move(complain)),
+      decoder_(decoder) {}
 
 ImageCache::~ImageCache() {
     for (auto& [key, copy] : shrunk_)
@@ -90,7 +94,9 @@ ImageCache::Entry& ImageCache::entry(const std::string& sprite_id) {
     return it->second;
 }
 
-const ImageInfo& ImageCache::info(const std::string& sprite_id) { return entry(sprite_id).info; }
+const ImageInfo& ImageCache::info(const std::string& sprite_id) {
+    return entry(sprite_id).info;
+}
 
 SDL_Surface* ImageCache::pixels(Entry& e) {
     if (e.pixels || e.file.empty()) return e.pixels;
@@ -106,13 +112,15 @@ void ImageCache::load(const std::string& sprite_id, Entry& e) {
     // Ids come from content; one that climbs out of assets/ is refused like a missing file.
     const fs::path file = image_file(assets_, sprite_id);
     if (file.empty()) {
-        complain_("the image " + (assets_ / sprite_id).string() + ".png is missing; a placeholder is shown");
+        complain_("the image " + (assets_ / sprite_id).string() +
+                  ".png is missing; a placeholder is shown");
         return;
     }
     e.file = file;
     SDL_Surface* p = pixels(e);
     if (!p) {
-        complain_("the image " + file.string() + " cannot be read (" + IMG_GetError() + "); a placeholder is shown");
+        complain_("the image " + file.string() + " cannot be read (" + IMG_GetError() +
+                  "); a placeholder is shown");
         e.file.clear();
         return;
     }
@@ -128,8 +136,8 @@ void ImageCache::load(const std::string& sprite_id, Entry& e) {
         info.insets = {px.left / slices.scale, px.top / slices.scale, px.right / slices.scale,
                        px.bottom / slices.scale};
         const int l = static_cast<int>(px.left), t = static_cast<int>(px.top);
-        info.centre_opaque = fully_opaque(
-            p, {l, t, p->w - l - static_cast<int>(px.right), p->h - t - static_cast<int>(px.bottom)});
+        info.centre_opaque = fully_opaque(p, {l, t, p->w - l - static_cast<int>(px.right),
+                                              p->h - t - static_cast<int>(px.bottom)});
     }
 }
 
@@ -190,8 +198,8 @@ const ImageCache::Slices& ImageCache::slices_of(const fs::path& folder) {
             for (const auto& [name, value] : all->node().items()) {
                 const JsonField f = all->at(name);
                 f.only({"left", "top", "right", "bottom"});
-                slices.insets[name] = {f.real_or("left", 0), f.real_or("top", 0), f.real_or("right", 0),
-                                       f.real_or("bottom", 0)};
+                slices.insets[name] = {f.real_or("left", 0), f.real_or("top", 0),
+                                       f.real_or("right", 0), f.real_or("bottom", 0)};
             }
         }
     } catch (const ContentError& e) {

@@ -2,7 +2,6 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
-
 #include <algorithm>
 
 namespace klipso::sdl {
@@ -17,18 +16,28 @@ SDL_Surface* decode_image(const std::filesystem::path& file) {
 
 ImageDecoder::ImageDecoder(unsigned threads) {
     IMG_Init(IMG_INIT_PNG); // once, here, before any thread loads
-    for (unsigned i = 0; i < std::max(1u, threads); ++i) threads_.emplace_back([this] { work(); });
+    for (unsigned i = 0; i < std::max(1u, threads); ++i)
+        threads_.emplace_back([this] { work(); });
 }
 
 ImageDecoder::~ImageDecoder() {
+    release();
+}
+
+void ImageDecoder::release() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
         queue_.clear();
     }
     changed_.notify_all();
-    for (auto& t : threads_) t.join();
-    for (auto& [file, slot] : slots_) SDL_FreeSurface(slot.pixels);
+    for (auto& t : threads_)
+        t.join();
+    threads_.clear();
+    std::lock_guard lock(mutex_);
+    for (auto& [file, slot] : slots_)
+        SDL_FreeSurface(slot.pixels);
+    slots_.clear();
 }
 
 void ImageDecoder::ask(std::vector<std::filesystem::path> files) {

@@ -32,6 +32,8 @@ public:
     // The decoded ARGB surface of `file` (the caller owns it), waiting if it is on its way;
     // nullptr if it was never asked for (or could not be read).
     SDL_Surface* take(const std::filesystem::path& file);
+    // The start is over: the threads stop and what was not handed over is freed.
+    void release();
 
 private:
     struct Slot {

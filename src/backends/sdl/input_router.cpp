@@ -8,7 +8,9 @@ namespace klipso::sdl {
 
 namespace {
 
-bool takes_pointer(const SceneObject& o) { return o.button || o.input || (o.slider && o.slider->interactive); }
+bool takes_pointer(const SceneObject& o) {
+    return o.button || o.input || (o.slider && o.slider->interactive);
+}
 
 bool holds(const SceneObject& root, const SceneObject* o) {
     if (&root == o) return true;
@@ -27,29 +29,36 @@ void InputRouter::handle(const SDL_Event& e, Vec2 ppp) {
     const auto at = [ppp](float x, float y) { return Vec2{x * ppp.x, y * ppp.y}; };
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) pointer_down(at(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        if (e.button.button == SDL_BUTTON_LEFT)
+            pointer_down(at(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
     case SDL_MOUSEMOTION:
-        if (e.motion.state & SDL_BUTTON_LMASK) pointer_moved(at(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        if (e.motion.state & SDL_BUTTON_LMASK)
+            pointer_moved(at(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
         break;
     case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT) pointer_up(at(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        if (e.button.button == SDL_BUTTON_LEFT)
+            pointer_up(at(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
     case SDL_MOUSEWHEEL: {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
-        const float notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
+        const float notches =
+            e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
         wheel(at(static_cast<float>(x), static_cast<float>(y)), notches);
         break;
     }
-    case SDL_KEYDOWN: key(e.key); break;
+    case SDL_KEYDOWN:
+        key(e.key);
+        break;
     case SDL_TEXTINPUT:
         if (focused_ && focused_->input) {
             insert_text(*focused_->input, e.text.text);
             restart_blink();
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -125,7 +134,8 @@ void InputRouter::pointer_up(Vec2 p) {
 }
 
 void InputRouter::wheel(Vec2 p, float notches) {
-    if (SceneObject* view = scroll_view_at(p, receiver_at(p))) view->scroll_by(-notches * kWheelStep);
+    if (SceneObject* view = scroll_view_at(p, receiver_at(p)))
+        view->scroll_by(-notches * kWheelStep);
 }
 
 void InputRouter::drag_slider(Vec2 p) {
@@ -144,13 +154,26 @@ void InputRouter::key(const SDL_KeyboardEvent& k) {
     }
     const bool ctrl = (k.keysym.mod & KMOD_CTRL) != 0;
     switch (k.keysym.sym) {
-    case SDLK_BACKSPACE: erase_before_caret(*field); break;
-    case SDLK_DELETE: erase_after_caret(*field); break;
-    case SDLK_LEFT: caret_left(*field); break;
-    case SDLK_RIGHT: caret_right(*field); break;
-    case SDLK_HOME: caret_home(*field); break;
-    case SDLK_END: caret_end(*field); break;
-    case SDLK_ESCAPE: return focus(nullptr);
+    case SDLK_BACKSPACE:
+        erase_before_caret(*field);
+        break;
+    case SDLK_DELETE:
+        erase_after_caret(*field);
+        break;
+    case SDLK_LEFT:
+        caret_left(*field);
+        break;
+    case SDLK_RIGHT:
+        caret_right(*field);
+        break;
+    case SDLK_HOME:
+        caret_home(*field);
+        break;
+    case SDLK_END:
+        caret_end(*field);
+        break;
+    case SDLK_ESCAPE:
+        return focus(nullptr);
     case SDLK_RETURN:
     case SDLK_KP_ENTER: {
         const auto submit = field->on_submit; // it may move the focus or rebuild the field
@@ -166,7 +189,8 @@ void InputRouter::key(const SDL_KeyboardEvent& k) {
         SDL_free(clip);
         break;
     }
-    default: return;
+    default:
+        return;
     }
     restart_blink();
 }
@@ -198,9 +222,13 @@ bool InputRouter::tap_tuber() {
     return false;
 }
 
-const InputField* InputRouter::focused() const { return focused_ ? focused_->input.get() : nullptr; }
+const InputField* InputRouter::focused() const {
+    return focused_ ? focused_->input.get() : nullptr;
+}
 
-bool InputRouter::caret_visible() const { return focused_ && (SDL_GetTicks64() - blink_from_) % 1060 < 530; }
+bool InputRouter::caret_visible() const {
+    return focused_ && (SDL_GetTicks64() - blink_from_) % 1060 < 530;
+}
 
 void InputRouter::scene_changed() {
     pressed_ = slider_ = scroller_ = nullptr;

@@ -2,7 +2,6 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -11,13 +10,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool is_music(std::string_view clip) { return clip.starts_with("music/"); }
+bool is_music(std::string_view clip) {
+    return clip.starts_with("music/");
+}
 
-int mixer_level(float gain) { return static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int mixer_level(float gain) {
+    return static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 
 } // namespace
 
-MixerAudio::MixerAudio(fs::path assets, Say say) : assets_(std::move(assets)), say_(std::move(say)) {
+MixerAudio::MixerAudio(fs::path assets, Say say)
+    : assets_(std::move(assets)), say_(std::move(say)) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         say_(std::string("no audio device (") + SDL_GetError() + "): the game runs silent");
         return;
@@ -65,9 +69,11 @@ Mix_Chunk* MixerAudio::chunk(const std::string& clip) {
     Mix_Chunk* c = nullptr;
     const fs::path file = file_of(clip);
     if (file.empty()) {
-        say_("the sound " + (assets_ / clip).string() + ".wav (or .ogg) is missing; it stays silent");
+        say_("the sound " + (assets_ / clip).string() +
+             ".wav (or .ogg) is missing; it stays silent");
     } else if (!(c = Mix_LoadWAV(file.c_str()))) {
-        say_("the sound " + file.string() + " cannot be read (" + Mix_GetError() + "); it stays silent");
+        say_("the sound " + file.string() + " cannot be read (" + Mix_GetError() +
+             "); it stays silent");
     }
     chunks_.emplace(clip, c);
     return c;
@@ -80,7 +86,8 @@ Mix_Music* MixerAudio::music(const std::string& clip) {
     if (file.empty()) {
         say_("the music " + (assets_ / clip).string() + ".ogg is missing; it stays silent");
     } else if (!(m = Mix_LoadMUS(file.c_str()))) {
-        say_("the music " + file.string() + " cannot be read (" + Mix_GetError() + "); it stays silent");
+        say_("the music " + file.string() + " cannot be read (" + Mix_GetError() +
+             "); it stays silent");
     }
     tracks_.emplace(clip, m);
     return m;
@@ -152,8 +159,10 @@ void MixerAudio::update() {
     for (int i = 0; i < kChannels; ++i) {
         const AudioSource* owner = channel_owner_[static_cast<std::size_t>(i)];
         if (!owner) continue;
-        if (!Mix_Playing(i)) channel_owner_[static_cast<std::size_t>(i)] = nullptr;
-        else Mix_Volume(i, mixer_level(owner->volume));
+        if (!Mix_Playing(i))
+            channel_owner_[static_cast<std::size_t>(i)] = nullptr;
+        else
+            Mix_Volume(i, mixer_level(owner->volume));
     }
     if (music_owner_) apply_music_volume();
 }

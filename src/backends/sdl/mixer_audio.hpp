@@ -57,7 +57,8 @@ private:
     float master_ = 1.0f;
     std::map<std::string, Mix_Chunk*, std::less<>> chunks_;
     std::map<std::string, Mix_Music*, std::less<>> tracks_;
-    std::vector<const AudioSource*> channel_owner_ = std::vector<const AudioSource*>(kChannels, nullptr);
+    std::vector<const AudioSource*> channel_owner_ =
+        std::vector<const AudioSource*>(kChannels, nullptr);
     const AudioSource* music_owner_ = nullptr;
 };
 

@@ -16,7 +16,9 @@ constexpr float kDimAlpha = 0.5f;
 // A missing image shows as a quiet grey block in its rect.
 constexpr Colour kPlaceholder{0.78f, 0.78f, 0.8f, 1.0f};
 
-Uint8 byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+Uint8 byte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 std::uint32_t rgb_of(Colour c) {
     return (std::uint32_t{byte(c.r)} << 16) | (std::uint32_t{byte(c.g)} << 8) | byte(c.b);
@@ -25,17 +27,22 @@ std::uint32_t rgb_of(Colour c) {
 Box fitted(const Box& box, float aspect) {
     if (!(aspect > 0)) return box;
     float w = box.width(), h = box.height();
-    if (w / h > aspect) w = h * aspect;
-    else h = w / aspect;
+    if (w / h > aspect)
+        w = h * aspect;
+    else
+        h = w / aspect;
     const float cx = (box.x_min + box.x_max) / 2, cy = (box.y_min + box.y_max) / 2;
     return {cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2};
 }
 
 float aligned_x(HAlign align, const Box& box, float width) {
     switch (align) {
-    case HAlign::Left: return box.x_min;
-    case HAlign::Right: return box.x_max - width;
-    case HAlign::Center: break;
+    case HAlign::Left:
+        return box.x_min;
+    case HAlign::Right:
+        return box.x_max - width;
+    case HAlign::Center:
+        break;
     }
     return (box.x_min + box.x_max - width) / 2;
 }
@@ -43,9 +50,12 @@ float aligned_x(HAlign align, const Box& box, float width) {
 // The bottom edge of a block `height` tall placed in `box` (canvas y grows upwards).
 float aligned_y(VAlign valign, const Box& box, float height) {
     switch (valign) {
-    case VAlign::Top: return box.y_max - height;
-    case VAlign::Bottom: return box.y_min;
-    case VAlign::Middle: break;
+    case VAlign::Top:
+        return box.y_max - height;
+    case VAlign::Bottom:
+        return box.y_min;
+    case VAlign::Middle:
+        break;
     }
     return (box.y_min + box.y_max - height) / 2;
 }
@@ -77,9 +87,11 @@ Affine ScenePainter::local_transform(const SceneObject& o, const Box& box) const
     const Pose& p = o.pose;
     const float sx = p.scale * o.rect.scale.x, sy = p.scale * o.rect.scale.y;
     if (p.offset == Vec2{} && p.rotation == 0.0f && sx == 1.0f && sy == 1.0f) return {};
-    const Vec2 pivot{box.x_min + o.rect.pivot.x * box.width(), box.y_min + o.rect.pivot.y * box.height()};
-    return Affine::translate({pivot.x + p.offset.x, pivot.y + p.offset.y}) * Affine::rotate(p.rotation) *
-           Affine::scale(sx, sy) * Affine::translate({-pivot.x, -pivot.y});
+    const Vec2 pivot{box.x_min + o.rect.pivot.x * box.width(),
+                     box.y_min + o.rect.pivot.y * box.height()};
+    return Affine::translate({pivot.x + p.offset.x, pivot.y + p.offset.y}) *
+           Affine::rotate(p.rotation) * Affine::scale(sx, sy) *
+           Affine::translate({-pivot.x, -pivot.y});
 }
 
 void ScenePainter::walk(SceneObject& o, const State& parent) {
@@ -107,12 +119,14 @@ void ScenePainter::walk(SceneObject& o, const State& parent) {
         s.clip = s.clip.intersect(bounds(transform_box(s.m, box)));
         set_clip(s.clip);
     }
-    for (std::size_t i = 0; i < o.children().size(); ++i) walk(*o.children()[i], s);
+    for (std::size_t i = 0; i < o.children().size(); ++i)
+        walk(*o.children()[i], s);
     if (o.scroll) set_clip(outer);
 }
 
 bool ScenePainter::at_rest(const Affine& m) const {
-    return m.axis_aligned() && std::abs(m.a - fit_.scale) < 1e-4f && std::abs(m.d + fit_.scale) < 1e-4f;
+    return m.axis_aligned() && std::abs(m.a - fit_.scale) < 1e-4f &&
+           std::abs(m.d + fit_.scale) < 1e-4f;
 }
 
 const float* ScenePainter::fill_fraction(const SceneObject& o) const {
@@ -134,15 +148,19 @@ void ScenePainter::draw_image(const SceneObject& o, const Box& whole, const Stat
     if (im.sprite.empty()) return quad(s.m, box, nullptr, c);
     const ImageInfo& image = images_.info(im.sprite.id);
     SDL_Texture* whole_size = nullptr;
-    if (image.usable && im.sliced && !image.insets.empty()) whole_size = images_.texture(im.sprite.id);
+    if (image.usable && im.sliced && !image.insets.empty())
+        whole_size = images_.texture(im.sprite.id);
     if (!image.usable) {
-        const Colour grey{kPlaceholder.r * im.tint.r, kPlaceholder.g * im.tint.g, kPlaceholder.b * im.tint.b, im.tint.a};
+        const Colour grey{kPlaceholder.r * im.tint.r, kPlaceholder.g * im.tint.g,
+                          kPlaceholder.b * im.tint.b, im.tint.a};
         return quad(s.m, box, nullptr, shade(grey, s));
     }
-    if (im.preserve_aspect) box = fitted(box, static_cast<float>(image.width) / static_cast<float>(image.height));
+    if (im.preserve_aspect)
+        box = fitted(box, static_cast<float>(image.width) / static_cast<float>(image.height));
     if (whole_size) return nine_slice(s.m, box, image, whole_size, c);
     // Opaque art drawn at full alpha needs no blending, which a software rasteriser feels.
-    const SDL_BlendMode blend = image.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    const SDL_BlendMode blend =
+        image.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     if (draw_shrunk(im.sprite.id, image, s.m, box, c, blend)) return;
     SDL_Texture* texture = images_.texture(im.sprite.id);
     if (!texture) return;
@@ -152,8 +170,8 @@ void ScenePainter::draw_image(const SceneObject& o, const Box& whole, const Stat
 
 // Art drawn at rest (no pose scaling or turning) well below its own size is drawn from a copy
 // shrunk to the exact pixels, one texel per pixel.
-bool ScenePainter::draw_shrunk(const std::string& id, const ImageInfo& image, const Affine& m, const Box& box,
-                               SDL_Color c, SDL_BlendMode blend) {
+bool ScenePainter::draw_shrunk(const std::string& id, const ImageInfo& image, const Affine& m,
+                               const Box& box, SDL_Color c, SDL_BlendMode blend) {
     if (!at_rest(m)) return false;
     const PixelRect r = bounds(transform_box(m, box));
     const int w = static_cast<int>(std::lround(r.w)), h = static_cast<int>(std::lround(r.h));
@@ -163,7 +181,8 @@ bool ScenePainter::draw_shrunk(const std::string& id, const ImageInfo& image, co
     SDL_SetTextureBlendMode(copy, blend);
     const float x = std::round(r.x), y = std::round(r.y);
     // Pixel space is y-down: a flipped transform keeps the quad's top edge on top.
-    quad({1, 0, 0, -1, 0, 0}, {x, -(y + static_cast<float>(h)), x + static_cast<float>(w), -y}, copy, c);
+    quad({1, 0, 0, -1, 0, 0}, {x, -(y + static_cast<float>(h)), x + static_cast<float>(w), -y},
+         copy, c);
     return true;
 }
 
@@ -173,8 +192,8 @@ void ScenePainter::draw_slider_parts(const SceneObject& o, const Box& box, const
     const Slider& sl = *o.slider;
     if (!o.image) quad(s.m, box, nullptr, shade(sl.track_colour, s));
     if (!sl.fill && sl.fraction() > 0.0f)
-        quad(s.m, {box.x_min, box.y_min, box.x_min + box.width() * sl.fraction(), box.y_max}, nullptr,
-             shade(sl.fill_colour, s));
+        quad(s.m, {box.x_min, box.y_min, box.x_min + box.width() * sl.fraction(), box.y_max},
+             nullptr, shade(sl.fill_colour, s));
 }
 
 void ScenePainter::draw_text(const SceneObject& o, const Box& box, const State& s) {
@@ -187,7 +206,8 @@ void ScenePainter::draw_text(const SceneObject& o, const Box& box, const State& 
     key.pixel_size = static_cast<int>(std::lround(t.font_size * fit_.scale));
     key.rgb = rgb_of(t.colour);
     key.bold = t.bold;
-    key.wrap_width = t.wrap ? std::max(1, static_cast<int>(std::lround(box.width() * fit_.scale))) : 0;
+    key.wrap_width =
+        t.wrap ? std::max(1, static_cast<int>(std::lround(box.width() * fit_.scale))) : 0;
     key.align = t.align;
     const TextTexture* texture = texts_.get(key);
     if (!texture || !texture->texture) return;
@@ -198,7 +218,8 @@ void ScenePainter::draw_text(const SceneObject& o, const Box& box, const State& 
     // Text at rest lands on whole pixels, so its texels map one to one.
     if (at_rest(m)) {
         const Vec2 corner = m.apply({x, y + h});
-        m = Affine::translate({std::round(corner.x) - corner.x, std::round(corner.y) - corner.y}) * m;
+        m = Affine::translate({std::round(corner.x) - corner.x, std::round(corner.y) - corner.y}) *
+            m;
     }
     // Colour is in the texture already; the vertices carry only alpha and dimming.
     const SDL_Color k = shade({1, 1, 1, t.colour.a}, s);
@@ -215,7 +236,8 @@ void ScenePainter::draw_caret(const SceneObject& o, const Box& box, const State&
         return static_cast<float>(texts_.line_width(text, px, t.bold)) / fit_.scale;
     };
     const float h = static_cast<float>(texts_.line_height(px, t.bold)) / fit_.scale;
-    const float x = aligned_x(t.align, box, width(field->text)) + width(std::string_view(field->text).substr(0, caret));
+    const float x = aligned_x(t.align, box, width(field->text)) +
+                    width(std::string_view(field->text).substr(0, caret));
     const float y = aligned_y(t.valign, box, h);
     const float half = std::max(1.0f, std::round(1.5f * fit_.scale)) / fit_.scale / 2;
     quad(s.m, {x - half, y, x + half, y + h}, nullptr, shade(t.colour, s));
@@ -225,13 +247,15 @@ void ScenePainter::draw_particles(const SceneObject& o, const Box& box, const St
     if (!o.particles || o.particles->particles().empty()) return;
     const ParticleEffect& effect = *o.particles;
     const ParticleSettings& set = effect.settings;
-    const Vec2 origin{box.x_min + o.rect.pivot.x * box.width(), box.y_min + o.rect.pivot.y * box.height()};
+    const Vec2 origin{box.x_min + o.rect.pivot.x * box.width(),
+                      box.y_min + o.rect.pivot.y * box.height()};
     SDL_Texture* texture = set.sprite.empty() ? nullptr : images_.texture(set.sprite.id);
     for (const Particle& p : effect.particles()) {
         const float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
         const float size = set.size + (set.end_size - set.size) * t;
         const float fade = std::min(1.0f, (1.0f - t) / 0.3f); // the last third fades out
-        const Affine m = s.m * Affine::translate({origin.x + p.position.x, origin.y + p.position.y}) *
+        const Affine m = s.m *
+                         Affine::translate({origin.x + p.position.x, origin.y + p.position.y}) *
                          Affine::rotate(p.spin * p.age);
         quad(m, {-size / 2, -size / 2, size / 2, size / 2}, texture,
              shade({p.colour.r, p.colour.g, p.colour.b, p.colour.a * fade}, s));
@@ -251,12 +275,13 @@ void ScenePainter::quad(const Affine& m, const Box& box, SDL_Texture* texture, S
     vertices_.push_back({{q.p[1].x, q.p[1].y}, colour, {1, 0}});
     vertices_.push_back({{q.p[2].x, q.p[2].y}, colour, {1, 1}});
     vertices_.push_back({{q.p[3].x, q.p[3].y}, colour, {0, 1}});
-    for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+    for (int i : {0, 1, 2, 0, 2, 3})
+        indices_.push_back(base + i);
     flush(texture);
 }
 
-void ScenePainter::nine_slice(const Affine& m, const Box& box, const ImageInfo& image, SDL_Texture* texture,
-                              SDL_Color colour) {
+void ScenePainter::nine_slice(const Affine& m, const Box& box, const ImageInfo& image,
+                              SDL_Texture* texture, SDL_Color colour) {
     Insets in = image.insets;
     // A rect smaller than its borders shrinks them alike, so the corners stay round.
     const float kx = std::min(1.0f, box.width() / std::max(in.left + in.right, 1e-6f));
@@ -279,7 +304,8 @@ void ScenePainter::nine_slice(const Affine& m, const Box& box, const ImageInfo& 
     // difference on a panel the size of the screen.
     const bool solid_middle = image.centre_opaque && colour.a == 255;
     const auto patch = [&](int i, int j) {
-        for (int d : {0, 1, 5, 0, 5, 4}) indices_.push_back(base + j * 4 + i + d);
+        for (int d : {0, 1, 5, 0, 5, 4})
+            indices_.push_back(base + j * 4 + i + d);
     };
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
@@ -297,8 +323,8 @@ void ScenePainter::nine_slice(const Affine& m, const Box& box, const ImageInfo& 
 
 void ScenePainter::flush(SDL_Texture* texture) {
     if (indices_.empty()) return;
-    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                       static_cast<int>(indices_.size()));
+    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
     ++draw_calls_;
     vertices_.clear();
     indices_.clear();
@@ -334,7 +360,8 @@ void ScenePainter::clear(const Scene& scene) {
 
 void ScenePainter::set_clip(const PixelRect& clip) {
     const int x0 = static_cast<int>(std::floor(clip.x)), y0 = static_cast<int>(std::floor(clip.y));
-    const int x1 = static_cast<int>(std::ceil(clip.x + clip.w)), y1 = static_cast<int>(std::ceil(clip.y + clip.h));
+    const int x1 = static_cast<int>(std::ceil(clip.x + clip.w)),
+              y1 = static_cast<int>(std::ceil(clip.y + clip.h));
     const SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     SDL_RenderSetClipRect(renderer_, &r);
 }

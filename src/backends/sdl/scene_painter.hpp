@@ -4,15 +4,15 @@
 // hierarchy; hidden objects and disabled canvases hide their subtree; scroll views clip their
 // children; buttons that cannot be pressed draw dimmed.
 //
-// Implements: camera background (and the bars of a letterboxed canvas), images (tint, nine-slice, preserve aspect, placeholder),
-// texts (through the text cache, sharp at the window's pixel scale), slider track and fill cut
-// to the value, the focused input field's caret, particle effects, the hit list.
+// Implements: camera background (and the bars of a letterboxed canvas), images (tint, nine-slice,
+// preserve aspect, placeholder), texts (through the text cache, sharp at the window's pixel scale),
+// slider track and fill cut to the value, the focused input field's caret, particle effects, the
+// hit list.
 
 #include "backends/sdl/canvas_fit.hpp"
 #include "platform/scene/scene.hpp"
 
 #include <SDL2/SDL.h>
-
 #include <vector>
 
 namespace klipso::sdl {
@@ -59,8 +59,8 @@ private:
     void walk(SceneObject& o, const State& parent);
     Affine local_transform(const SceneObject& o, const Box& box) const;
     void draw_image(const SceneObject& o, const Box& box, const State& s);
-    bool draw_shrunk(const std::string& id, const ImageInfo& image, const Affine& m, const Box& box, SDL_Color c,
-                     SDL_BlendMode blend);
+    bool draw_shrunk(const std::string& id, const ImageInfo& image, const Affine& m, const Box& box,
+                     SDL_Color c, SDL_BlendMode blend);
     // Drawn at the canvas's own scale, unturned: no pose scales or rotates it.
     bool at_rest(const Affine& m) const;
     void draw_slider_parts(const SceneObject& o, const Box& box, const State& s);
@@ -68,7 +68,8 @@ private:
     void draw_caret(const SceneObject& o, const Box& box, const State& s);
     void draw_particles(const SceneObject& o, const Box& box, const State& s);
     void quad(const Affine& m, const Box& box, SDL_Texture* texture, SDL_Color colour);
-    void nine_slice(const Affine& m, const Box& box, const ImageInfo& image, SDL_Texture* texture, SDL_Color colour);
+    void nine_slice(const Affine& m, const Box& box, const ImageInfo& image, SDL_Texture* texture,
+                    SDL_Color colour);
     void set_clip(const PixelRect& clip);
     void clear(const Scene& scene);
     void flush(SDL_Texture* texture);

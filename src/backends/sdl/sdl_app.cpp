@@ -33,7 +33,8 @@ int run_window(Game& game, const std::string& script) {
         options.scripted = !script.empty();
         front = std::make_unique<sdl::FrontEnd>(game, options);
     } catch (const sdl::NoDisplay& e) {
-        std::cerr << "klipso: " << e.what() << "; run with --headless --script FILE to play without a window\n";
+        std::cerr << "klipso: " << e.what()
+                  << "; run with --headless --script FILE to play without a window\n";
         return 1;
     } catch (const std::runtime_error& e) { // WindowError, AssetError
         std::cerr << "klipso: " << e.what() << "\n";

@@ -4,12 +4,11 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
-#include <utf8cpp/utf8.h>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utf8cpp/utf8.h>
 #include <vector>
 
 namespace klipso::sdl {
@@ -58,11 +57,13 @@ std::string valid_utf8(std::string_view s) {
 }
 
 bool nothing_to_draw(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\n' || c == '\t'; });
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return c == ' ' || c == '\n' || c == '\t'; });
 }
 
 std::string trimmed(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
     return s;
 }
 
@@ -87,13 +88,15 @@ public:
     }
     int width(std::string_view line) const {
         int total = 0;
-        for (const Run& r : split_runs(fonts_, line)) total += run_width(r);
+        for (const Run& r : split_runs(fonts_, line))
+            total += run_width(r);
         return total;
     }
 
     std::vector<std::string> wrap(std::string_view paragraph, int wrap_width) const;
     // Draws one line's runs into `target` at (x, y); returns nothing, clips at the target's edge.
-    void draw_line(std::string_view line, SDL_Color colour, SDL_Surface* target, int x, int y) const;
+    void draw_line(std::string_view line, SDL_Color colour, SDL_Surface* target, int x,
+                   int y) const;
 
 private:
     int scaled_emoji_width(int w, int h) const {
@@ -156,8 +159,8 @@ void Typesetter::draw_line(std::string_view line, SDL_Color colour, SDL_Surface*
             continue;
         }
         TTF_Font* font = run.emoji ? fonts_.emoji() : font_;
-        SurfacePtr glyphs(TTF_RenderUTF8_Blended(font, run.text.c_str(),
-                                                 run.emoji ? SDL_Color{255, 255, 255, 255} : colour));
+        SurfacePtr glyphs(TTF_RenderUTF8_Blended(
+            font, run.text.c_str(), run.emoji ? SDL_Color{255, 255, 255, 255} : colour));
         if (!glyphs) {
             x += w;
             continue;
@@ -187,10 +190,13 @@ std::size_t TextCache::KeyHash::operator()(const TextKey& k) const {
     return h;
 }
 
-TextCache::~TextCache() { clear(); }
+TextCache::~TextCache() {
+    clear();
+}
 
 void TextCache::clear() {
-    for (auto& [key, entry] : entries_) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : entries_)
+        SDL_DestroyTexture(entry.texture);
     entries_.clear();
 }
 
@@ -226,7 +232,8 @@ SDL_Surface* TextCache::rasterise(const TextKey& key) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
         const std::string_view paragraph(text.data() + start, end - start);
         if (key.wrap_width > 0) {
-            for (auto& l : type.wrap(paragraph, key.wrap_width)) lines.push_back(std::move(l));
+            for (auto& l : type.wrap(paragraph, key.wrap_width))
+                lines.push_back(std::move(l));
         } else {
             lines.emplace_back(paragraph);
         }
@@ -235,17 +242,21 @@ SDL_Surface* TextCache::rasterise(const TextKey& key) {
     }
     std::vector<int> widths;
     int widest = 0;
-    for (const auto& l : lines) widest = std::max(widest, widths.emplace_back(type.width(l)));
+    for (const auto& l : lines)
+        widest = std::max(widest, widths.emplace_back(type.width(l)));
     if (widest <= 0) return nullptr;
     const int height = type.line_skip() * static_cast<int>(lines.size() - 1) + type.height();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, widest, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, widest, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return nullptr;
     SDL_FillRect(surface, nullptr, 0);
     const SDL_Color colour{static_cast<Uint8>(key.rgb >> 16), static_cast<Uint8>(key.rgb >> 8),
                            static_cast<Uint8>(key.rgb), 255};
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const int spare = widest - widths[i];
-        const int x = key.align == HAlign::Left ? 0 : key.align == HAlign::Right ? spare : spare / 2;
+        const int x = key.align == HAlign::Left    ? 0
+                      : key.align == HAlign::Right ? spare
+                                                   : spare / 2;
         type.draw_line(lines[i], colour, surface, x, type.line_skip() * static_cast<int>(i));
     }
     return surface;

@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
-
 #include <cstdlib>
 #include <memory>
 
@@ -62,8 +61,8 @@ Window::Window(const WindowOptions& o) {
     start_sdl();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                               o.height, flags);
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               o.width, o.height, flags);
     if (!window_) {
         const std::string why = SDL_GetError();
         stop_sdl();
@@ -111,12 +110,14 @@ Vec2 Window::pixels_per_point() const {
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(renderer_, &pw, &ph);
     if (ww <= 0 || wh <= 0) return {1.0f, 1.0f};
-    return {static_cast<float>(pw) / static_cast<float>(ww), static_cast<float>(ph) / static_cast<float>(wh)};
+    return {static_cast<float>(pw) / static_cast<float>(ww),
+            static_cast<float>(ph) / static_cast<float>(wh)};
 }
 
 int Window::refresh_rate() const {
     SDL_DisplayMode mode;
-    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
     return 60;
 }
 
@@ -126,16 +127,21 @@ void Window::set_vsync(bool on) {
     SDL_RenderSetVSync(renderer_, on ? 1 : 0);
 }
 
-void Window::resize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
+void Window::resize(int width, int height) {
+    SDL_SetWindowSize(window_, width, height);
+}
 
-void Window::present() { SDL_RenderPresent(renderer_); }
+void Window::present() {
+    SDL_RenderPresent(renderer_);
+}
 
 std::string Window::save_png(const std::filesystem::path& file) const {
     const int w = pixel_width(), h = pixel_height();
     std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> shot(
         SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888), &SDL_FreeSurface);
     if (!shot) return std::string("no memory for a screenshot: ") + SDL_GetError();
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0)
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+                             shot->pitch) != 0)
         return std::string("the frame cannot be read: ") + SDL_GetError();
     if (IMG_SavePNG(shot.get(), file.c_str()) != 0)
         return "cannot write " + file.string() + ": " + IMG_GetError();

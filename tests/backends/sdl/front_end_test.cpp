@@ -8,16 +8,17 @@
 #include "platform/services/log.hpp"
 #include "platform/services/screen.hpp"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace klipso::test {
 namespace {
 
 constexpr const char* kTuber = "Menus/MainMenu/Video/Tuber";
 
-float gold(WindowGame& w) { return w.play().component<Click>().gold; }
+float gold(WindowGame& w) {
+    return w.play().component<Click>().gold;
+}
 
 SDL_Event mouse(Uint32 type, Vec2 p) {
     SDL_Event e{};
@@ -218,7 +219,8 @@ TEST(WindowInput, ListsScrollByWheelAndDragAndADragPressesNothing) {
     SDL_Event wheel{};
     wheel.type = SDL_MOUSEWHEEL;
     wheel.wheel.preciseY = -1.0f; // towards the player: further down the list
-    SDL_WarpMouseInWindow(w.front().window().handle(), static_cast<int>(c.x), static_cast<int>(c.y));
+    SDL_WarpMouseInWindow(w.front().window().handle(), static_cast<int>(c.x),
+                          static_cast<int>(c.y));
     SDL_PumpEvents();
     w.send(wheel);
     EXPECT_EQ(list.scroll->offset, sdl::InputRouter::kWheelStep);
@@ -233,9 +235,10 @@ TEST(WindowInput, ListsScrollByWheelAndDragAndADragPressesNothing) {
     EXPECT_EQ(pressed, 1);
     // Rows scrolled out of the list cannot be clicked where they would be without the clip.
     const auto& targets = w.front().painter().targets();
-    const bool row0_drawn = std::any_of(targets.begin(), targets.end(), [&](const sdl::HitTarget& t) {
-        return t.object->name == "Row0" && t.contains(t.to_pixels.apply({0, t.box.y_max - 1}));
-    });
+    const bool row0_drawn =
+        std::any_of(targets.begin(), targets.end(), [&](const sdl::HitTarget& t) {
+            return t.object->name == "Row0" && t.contains(t.to_pixels.apply({0, t.box.y_max - 1}));
+        });
     EXPECT_FALSE(row0_drawn);
 }
 
@@ -293,7 +296,8 @@ TEST(WindowSizes, OddWindowSizesKeepTheLayoutInside) {
         const auto& targets = w.front().painter().targets();
         ASSERT_FALSE(targets.empty());
         for (const auto& t : targets) {
-            const sdl::PixelRect r = sdl::bounds(sdl::transform_box(t.to_pixels, t.box)).intersect(t.clip);
+            const sdl::PixelRect r =
+                sdl::bounds(sdl::transform_box(t.to_pixels, t.box)).intersect(t.clip);
             EXPECT_GE(r.x, 0.0f) << t.object->path();
             EXPECT_GE(r.y, 0.0f) << t.object->path();
             EXPECT_LE(r.x + r.w, static_cast<float>(win.pixel_width()) + 0.5f) << t.object->path();
@@ -309,7 +313,8 @@ TEST(WindowAssets, AMissingImageIsSaidOnceAndDrawnAsAPlaceholder) {
     w.frames(3);
     const auto& lines = w.play().game().log().recent();
     const auto said = std::count_if(lines.begin(), lines.end(), [](const LogLine& l) {
-        return l.level == LogLevel::Error && l.text.find("assets/ui/no_such_picture.png") != std::string::npos;
+        return l.level == LogLevel::Error &&
+               l.text.find("assets/ui/no_such_picture.png") != std::string::npos;
     });
     EXPECT_EQ(said, 1);
 }

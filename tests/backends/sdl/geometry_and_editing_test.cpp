@@ -5,9 +5,8 @@
 #include "backends/sdl/mixer_audio.hpp"
 #include "backends/sdl/text_editing.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace klipso::sdl {
 namespace {
@@ -70,10 +69,10 @@ TEST(TextEditing, InsertsWholeCodePointsWithinTheUtf16Limit) {
         {"abcd", 4, 5, "😀", "abcd", 4}, // two units do not fit in one
         {"abc", 3, 5, "😀x", "abc😀", 7},
         {"abc", 3, 4, "ół", "abcó", 5},
-        {"ab", 99, 0, "c", "abc", 3},     // a caret past the end goes to the end
-        {"ł", 1, 0, "a", "ał", 1},        // a caret inside a code point goes to its start
+        {"ab", 99, 0, "c", "abc", 3}, // a caret past the end goes to the end
+        {"ł", 1, 0, "a", "ał", 1},    // a caret inside a code point goes to its start
         {"", 0, 0, "a\nb\tc\x7f", "abc", 3},
-        {"", 0, 0, "\xc3\x28", "", 0},    // invalid UTF-8 is refused whole
+        {"", 0, 0, "\xc3\x28", "", 0}, // invalid UTF-8 is refused whole
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.before + std::string(" + ") + c.typed);
@@ -108,7 +107,8 @@ TEST(MixerVolume, DecibelsBecomeGainFromSilenceToFull) {
     const struct {
         float db, gain;
     } cases[] = {{0, 1}, {-6.0206f, 0.5f}, {-20, 0.1f}, {-80, 0}, {-200, 0}, {12, 1}, {NAN, 0}};
-    for (const auto& c : cases) EXPECT_NEAR(MixerAudio::gain_of_decibels(c.db), c.gain, 1e-4f) << c.db;
+    for (const auto& c : cases)
+        EXPECT_NEAR(MixerAudio::gain_of_decibels(c.db), c.gain, 1e-4f) << c.db;
 }
 
 } // namespace

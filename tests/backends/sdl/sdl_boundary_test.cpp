@@ -1,10 +1,9 @@
 // Only the window back end may include SDL: the game and its engine layer run the same on the
 // headless back end, which is what every other test uses.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <regex>
 #include <string>
 
@@ -21,11 +20,13 @@ TEST(SdlBoundary, NoFileOutsideTheWindowBackEndIncludesSdl) {
         const fs::path& p = entry.path();
         if (p.extension() != ".hpp" && p.extension() != ".cpp" && p.extension() != ".h") continue;
         ++files;
-        if (std::mismatch(allowed.begin(), allowed.end(), p.begin()).first == allowed.end()) continue;
+        if (std::mismatch(allowed.begin(), allowed.end(), p.begin()).first == allowed.end())
+            continue;
         std::ifstream in(p);
         std::string line;
         for (int n = 1; std::getline(in, line); ++n)
-            EXPECT_FALSE(std::regex_search(line, include)) << p.string() << ":" << n << ": " << line;
+            EXPECT_FALSE(std::regex_search(line, include))
+                << p.string() << ":" << n << ": " << line;
     }
     EXPECT_GT(files, 0) << "no sources found under " << src;
 }

@@ -6,7 +6,6 @@
 #include "support/test_game.hpp"
 
 #include <SDL2/SDL.h>
-
 #include <cstdlib>
 #include <memory>
 
@@ -26,7 +25,8 @@ public:
     TestGame& play() { return play_; }
     sdl::FrontEnd& front() { return *front_; }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) front_->frame(1.0f / 60.0f);
+        for (int i = 0; i < n; ++i)
+            front_->frame(1.0f / 60.0f);
     }
     // The centre of an object as last drawn, in window pixels.
     Vec2 centre_of(const std::string& path);
