@@ -1,5 +1,6 @@
 #include "backends/sdl/image_cache.hpp"
 
+#include "backends/sdl/asset_files.hpp"
 #include "backends/sdl/image_decoder.hpp"
 #include "platform/content/content_error.hpp"
 #include "platform/content/json_reader.hpp"
@@ -61,13 +62,7 @@ SDL_Texture* upload(SDL_Renderer* renderer, SDL_Surface* pixels, SDL_ScaleMode s
 } // namespace
 
 fs::path image_file(const fs::path& assets, const std::string& sprite_id) {
-    const fs::path relative = fs::path(sprite_id).lexically_normal();
-    if (sprite_id.empty() || relative.is_absolute() || *relative.begin() == "..") return {};
-    for (const char* ext : {".png", ".svg"}) {
-        fs::path file = assets / (relative.string() + ext);
-        if (fs::exists(file)) return file;
-    }
-    return {};
+    return asset_file(assets, sprite_id, {".png", ".svg"});
 }
 
 ImageCache::ImageCache(SDL_Renderer* renderer, fs::path assets, Complaint complain,

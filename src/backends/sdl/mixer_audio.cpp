@@ -1,5 +1,7 @@
 #include "backends/sdl/mixer_audio.hpp"
 
+#include "backends/sdl/asset_files.hpp"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 #include <algorithm>
@@ -55,13 +57,7 @@ float MixerAudio::gain_of_decibels(float db) {
 }
 
 fs::path MixerAudio::file_of(const std::string& clip) {
-    const fs::path relative = fs::path(clip).lexically_normal();
-    if (clip.empty() || relative.is_absolute() || *relative.begin() == "..") return {};
-    for (const char* ext : {".wav", ".ogg"}) {
-        fs::path f = assets_ / (relative.string() + ext);
-        if (fs::exists(f)) return f;
-    }
-    return {};
+    return asset_file(assets_, clip, {".wav", ".ogg"});
 }
 
 Mix_Chunk* MixerAudio::chunk(const std::string& clip) {
