@@ -58,17 +58,17 @@ FrontEnd::FrontEnd(Game& game, FrontEndOptions options)
         complain(error);
     SDL_StopTextInput(); // typing starts when an input field takes the focus
     game_.use_audio(audio_.get());
-    auto previous = game_.director().on_loaded;
-    game_.director().on_loaded = [this, previous](Scene& scene) {
+    earlier_on_loaded_ = game_.director().on_loaded;
+    game_.director().on_loaded = [this](Scene& scene) {
         input_->scene_changed();
-        if (previous) previous(scene);
+        if (earlier_on_loaded_) earlier_on_loaded_(scene);
     };
     update_screen();
 }
 
 FrontEnd::~FrontEnd() {
     game_.director().unload();
-    game_.director().on_loaded = nullptr;
+    game_.director().on_loaded = earlier_on_loaded_;
     game_.use_audio(game_.recording_audio());
 }
 

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -83,6 +84,7 @@ private:
     std::unique_ptr<ScenePainter> painter_;
     std::unique_ptr<InputRouter> input_;
     std::unique_ptr<MixerAudio> audio_;
+    std::function<void(Scene&)> earlier_on_loaded_; // given back when the window goes
     bool quit_ = false;
     bool background_ = false;
     std::uint64_t frames_drawn_ = 0;

@@ -119,9 +119,21 @@ void ScenePainter::walk(SceneObject& o, const State& parent) {
         s.clip = s.clip.intersect(bounds(transform_box(s.m, box)));
         set_clip(s.clip);
     }
-    for (std::size_t i = 0; i < o.children().size(); ++i)
-        walk(*o.children()[i], s);
+    for (std::size_t i = 0; i < o.children().size(); ++i) {
+        SceneObject& child = *o.children()[i];
+        if (o.scroll && scrolled_out(child, s)) continue;
+        walk(child, s);
+    }
     if (o.scroll) set_clip(outer);
+}
+
+// A row of a long list that lies wholly outside the list's rect is neither drawn nor hit. (A row
+// is taken to hold its own content, as list rows do.)
+bool ScenePainter::scrolled_out(const SceneObject& row, const State& list) const {
+    const Box box = row.box();
+    return bounds(transform_box(list.m * local_transform(row, box), box))
+        .intersect(list.clip)
+        .empty();
 }
 
 bool ScenePainter::at_rest(const Affine& m) const {

@@ -57,6 +57,7 @@ private:
         PixelRect clip;
     };
     void walk(SceneObject& o, const State& parent);
+    bool scrolled_out(const SceneObject& row, const State& list) const;
     Affine local_transform(const SceneObject& o, const Box& box) const;
     void draw_image(const SceneObject& o, const Box& box, const State& s);
     bool draw_shrunk(const std::string& id, const ImageInfo& image, const Affine& m, const Box& box,
