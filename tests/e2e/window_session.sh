@@ -18,18 +18,18 @@ window() {
   xvfb-run -a -s "-screen 0 1280x1024x24" "$BIN" --data-dir "$dir" --seed 1 --script "$WORK/script"
 }
 
-out=$(window "$WORK/save" "frame 10" "screenshot $WORK/main.png" "tap 100" "frame 20" \
+out=$(window "$WORK/save" "screenshot $WORK/first.png" "frame 10" "screenshot $WORK/main.png" "tap 100" "frame 20" \
   "screenshot $WORK/levelup.png" "frame 200" "screenshot $WORK/after.png" \
   "press ShowLeaderboard" "frame 2" "screenshot $WORK/leaderboards.png" "press close_boards" "frame 2" \
   "get gold" "get lvl" "quit")
 [ "$out" = $'100.0\n2' ] || fail "after 100 taps in the window: $out"
-for shot in main levelup after leaderboards; do [ -s "$WORK/$shot.png" ] || fail "no screenshot $shot.png"; done
+for shot in first main levelup after leaderboards; do [ -s "$WORK/$shot.png" ] || fail "no screenshot $shot.png"; done
 
 /usr/bin/python3 - "$WORK" <<'PY' || fail "the screenshots do not show what a player should see"
 import sys
 from PIL import Image, ImageChops, ImageStat
 work = sys.argv[1]
-shot = {n: Image.open(f"{work}/{n}.png").convert("RGB") for n in ("main", "levelup", "after", "leaderboards")}
+shot = {n: Image.open(f"{work}/{n}.png").convert("RGB") for n in ("first", "main", "levelup", "after", "leaderboards")}
 problems = []
 if shot["main"].size != (540, 960):
     problems.append(f"the window is {shot['main'].size}, not 540x960")
@@ -47,7 +47,7 @@ def red(name):  # the level-up panel's ribbon
     return sum(1 for r, g, b in px if r > 190 and g < 90 and b < 90)
 if red("levelup") < 2500:
     problems.append(f"no level-up panel while it should show ({red('levelup')} ribbon pixels)")
-if red("main") > 200 or red("after") > 200:
+if red("first") > 200 or red("main") > 200 or red("after") > 200:
     problems.append("the level-up panel shows when it should not")
 def brightness(name, box):
     return sum(ImageStat.Stat(shot[name].crop(box)).mean) / 3

@@ -83,8 +83,12 @@ void ScenePainter::paint(Scene& scene, const CanvasFit& fit, const PaintOptions&
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
+// An animated object is drawn in its animator's pose even before the scene's first step has
+// copied it over (a scene is drawn once before it steps: a hidden panel must not flash).
+Pose ScenePainter::pose_of(const SceneObject& o) { return o.animator ? o.animator->pose() : o.pose; }
+
 Affine ScenePainter::local_transform(const SceneObject& o, const Box& box) const {
-    const Pose& p = o.pose;
+    const Pose p = pose_of(o);
     const float sx = p.scale * o.rect.scale.x, sy = p.scale * o.rect.scale.y;
     if (p.offset == Vec2{} && p.rotation == 0.0f && sx == 1.0f && sy == 1.0f) return {};
     const Vec2 pivot{box.x_min + o.rect.pivot.x * box.width(),
@@ -100,7 +104,7 @@ void ScenePainter::walk(SceneObject& o, const State& parent) {
     const Box box = o.box();
     State s = parent;
     s.m = parent.m * local_transform(o, box);
-    s.alpha *= o.pose.alpha;
+    s.alpha *= pose_of(o).alpha;
     if (o.button && !o.button->interactable) s.dimmed = true;
 
     if (o.slider && o.slider->fill) fills_.emplace_back(o.slider->fill, o.slider->fraction());

@@ -58,6 +58,7 @@ private:
     };
     void walk(SceneObject& o, const State& parent);
     bool scrolled_out(const SceneObject& row, const State& list) const;
+    static Pose pose_of(const SceneObject& o);
     Affine local_transform(const SceneObject& o, const Box& box) const;
     void draw_image(const SceneObject& o, const Box& box, const State& s);
     bool draw_shrunk(const std::string& id, const ImageInfo& image, const Affine& m, const Box& box,
