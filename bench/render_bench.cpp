@@ -1,6 +1,7 @@
 // Drawing the main scene in a window, against a blank frame (clear and present) on the same
-// renderer in the same run. Run under a display (xvfb-run -a -s "-screen 0 1280x1024x24") for
-// the OpenGL renderer; without one, SDL's dummy driver and the software renderer serve.
+// renderer in the same run. Without a display, SDL's dummy driver and software renderer serve;
+// under one (xvfb-run -a -s "-screen 0 1280x1024x24") the window picks its renderer as for a
+// player, and SDL_RENDER_DRIVER=opengl measures OpenGL even where it rasterises in software.
 
 #include "backends/sdl/front_end.hpp"
 #include "backends/sdl/text_cache.hpp"

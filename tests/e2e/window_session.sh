@@ -18,14 +18,17 @@ window() {
   xvfb-run -a -s "-screen 0 1280x1024x24" "$BIN" --data-dir "$dir" --seed 1 --script "$WORK/script"
 }
 
-out=$(window "$WORK/save" "screenshot $WORK/first.png" "frame 10" "screenshot $WORK/main.png" "tap 100" "frame 20" \
+# Players without a graphics driver get SDL's software renderer, the others OpenGL: both draw.
+for renderer in software opengl; do
+  export SDL_RENDER_DRIVER=$renderer
+  out=$(window "$WORK/save-$renderer" "screenshot $WORK/first.png" "frame 10" "screenshot $WORK/main.png" "tap 100" "frame 20" \
   "screenshot $WORK/levelup.png" "frame 200" "screenshot $WORK/after.png" \
   "press ShowLeaderboard" "frame 2" "screenshot $WORK/leaderboards.png" "press close_boards" "frame 2" \
   "get gold" "get lvl" "quit")
-[ "$out" = $'100.0\n2' ] || fail "after 100 taps in the window: $out"
-for shot in first main levelup after leaderboards; do [ -s "$WORK/$shot.png" ] || fail "no screenshot $shot.png"; done
+  [ "$out" = $'100.0\n2' ] || fail "$renderer: after 100 taps in the window: $out"
+  for shot in first main levelup after leaderboards; do [ -s "$WORK/$shot.png" ] || fail "no screenshot $shot.png"; done
 
-/usr/bin/python3 - "$WORK" <<'PY' || fail "the screenshots do not show what a player should see"
+  /usr/bin/python3 - "$WORK" <<'PY' || fail "$renderer: the screenshots do not show what a player should see"
 import sys
 from PIL import Image, ImageChops, ImageStat
 work = sys.argv[1]
@@ -60,10 +63,14 @@ for p in problems:
     print("FAIL:", p, file=sys.stderr)
 sys.exit(1 if problems else 0)
 PY
-if [ -n "${KLIPSO_SCREENSHOTS:-}" ]; then mkdir -p "$KLIPSO_SCREENSHOTS" && cp "$WORK"/*.png "$KLIPSO_SCREENSHOTS"/; fi
+  if [ -n "${KLIPSO_SCREENSHOTS:-}" ] && [ "$renderer" = opengl ]; then
+    mkdir -p "$KLIPSO_SCREENSHOTS" && cp "$WORK"/*.png "$KLIPSO_SCREENSHOTS"/
+  fi
+done
+unset SDL_RENDER_DRIVER
 
 # Quitting saved: a second start in the window finds the same coins and level.
-again=$(window "$WORK/save" "get gold" "get lvl")
+again=$(window "$WORK/save-opengl" "get gold" "get lvl")
 [ "$again" = $'100.0\n2' ] || fail "the second start did not resume: $again"
 
 # Without a display the game says so in one line and suggests the headless mode.

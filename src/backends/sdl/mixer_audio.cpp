@@ -28,6 +28,10 @@ MixerAudio::MixerAudio(fs::path assets, Say say)
         say_(std::string("no audio device (") + SDL_GetError() + "): the game runs silent");
         return;
     }
+    // SDL picks its sample converters lazily, and the mixing thread and a first sound loaded on
+    // this thread could both do it at once; once here, before that thread exists, it is settled.
+    SDL_AudioCVT warm_up;
+    SDL_BuildAudioCVT(&warm_up, AUDIO_S16SYS, 1, 44100, AUDIO_F32SYS, 2, 48000);
     if (Mix_OpenAudio(48000, AUDIO_S16SYS, 2, 1024) != 0) {
         say_(std::string("no audio device (") + Mix_GetError() + "): the game runs silent");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

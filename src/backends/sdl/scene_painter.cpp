@@ -85,7 +85,9 @@ void ScenePainter::paint(Scene& scene, const CanvasFit& fit, const PaintOptions&
 
 // An animated object is drawn in its animator's pose even before the scene's first step has
 // copied it over (a scene is drawn once before it steps: a hidden panel must not flash).
-Pose ScenePainter::pose_of(const SceneObject& o) { return o.animator ? o.animator->pose() : o.pose; }
+Pose ScenePainter::pose_of(const SceneObject& o) {
+    return o.animator ? o.animator->pose() : o.pose;
+}
 
 Affine ScenePainter::local_transform(const SceneObject& o, const Box& box) const {
     const Pose p = pose_of(o);

@@ -59,32 +59,62 @@ void stop_sdl() {
 
 Window::Window(const WindowOptions& o) {
     start_sdl();
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    try {
+        open(o);
+        // OpenGL that is only a software rasteriser (a machine without a graphics driver) costs
+        // several times the CPU and memory of SDL's own software renderer: use that one instead.
+        if (!set("SDL_RENDER_DRIVER") && gl_rasterises_in_software()) {
+            close();
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+            open(o);
+        }
+    } catch (...) {
+        close();
+        stop_sdl();
+        throw;
+    }
+    if (!o.hidden) SDL_ShowWindow(window_);
+    vsync_ = o.vsync;
+}
+
+// Made hidden: it shows once its renderer is settled.
+void Window::open(const WindowOptions& o) {
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                o.width, o.height, flags);
-    if (!window_) {
-        const std::string why = SDL_GetError();
-        stop_sdl();
-        throw WindowError("the window cannot be opened: " + why);
-    }
+    if (!window_) throw WindowError(std::string("the window cannot be opened: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window_, 135, 240);
     const Uint32 vsync = o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     // The first driver that works, a hardware one where there is one (SDL_RENDER_DRIVER picks).
     renderer_ = SDL_CreateRenderer(window_, -1, vsync);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
-        const std::string why = SDL_GetError();
-        SDL_DestroyWindow(window_);
-        stop_sdl();
-        throw WindowError("no renderer for the window: " + why);
-    }
-    vsync_ = o.vsync;
+    if (!renderer_) throw WindowError(std::string("no renderer for the window: ") + SDL_GetError());
+}
+
+void Window::close() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    renderer_ = nullptr;
+    window_ = nullptr;
+}
+
+bool Window::gl_rasterises_in_software() const {
+    const std::string name = renderer_name();
+    if (name != "opengl" && name != "opengles2") return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = get ? get(kGlRenderer) : nullptr;
+    if (!text) return false;
+    const std::string gl = reinterpret_cast<const char*>(text);
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (gl.find(software) != std::string::npos) return true;
+    return false;
 }
 
 Window::~Window() {
-    SDL_DestroyRenderer(renderer_);
-    SDL_DestroyWindow(window_);
+    close();
     stop_sdl();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The window and its renderer: SDL video, SDL2_image and SDL2_ttf started and stopped with it, a
-// hardware renderer when there is one (software otherwise), drawn at the drawable size so a
-// high-DPI screen gets every pixel, vsync on request, screenshots of the frame being drawn.
+// hardware renderer when there is one (SDL's software renderer otherwise, and also where OpenGL
+// is itself only a software rasteriser), drawn at the drawable size so a high-DPI screen gets
+// every pixel, vsync on request, screenshots of the frame being drawn. SDL_RENDER_DRIVER, when
+// set, chooses the renderer.
 
 #include "platform/geometry.hpp"
 
@@ -55,6 +57,10 @@ public:
     std::string set_icon(const std::filesystem::path& png);
 
 private:
+    void open(const WindowOptions& options);
+    void close();
+    bool gl_rasterises_in_software() const;
+
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool vsync_ = false;
