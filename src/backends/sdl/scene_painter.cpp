@@ -286,8 +286,37 @@ SDL_Color ScenePainter::shade(Colour c, const State& s) const {
     return {byte(c.r * k), byte(c.g * k), byte(c.b * k), byte(a)};
 }
 
+ScenePainter::ScenePainter(SDL_Renderer* renderer, TextCache& texts, ImageCache& images)
+    : renderer_(renderer), texts_(texts), images_(images) {
+    SDL_RendererInfo info;
+    blits_ = SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
+}
+
+// Neither turned nor mirrored: the quad is a rect on screen.
+bool ScenePainter::upright(const Affine& m) {
+    return m.b == 0 && m.c == 0 && m.a > 0 && m.d < 0;
+}
+
+void ScenePainter::copy(SDL_Texture* texture, const SDL_Rect* from, const SDL_FRect& to,
+                        SDL_Color c) {
+    ++draw_calls_;
+    if (!texture) {
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(renderer_, &to);
+        return;
+    }
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_RenderCopyF(renderer_, texture, from, &to);
+}
+
 void ScenePainter::quad(const Affine& m, const Box& box, SDL_Texture* texture, SDL_Color colour) {
     const Quad q = transform_box(m, box);
+    // SDL's software renderer blits rects far faster than it fills triangles.
+    if (blits_ && upright(m)) {
+        const PixelRect r = bounds(q);
+        return copy(texture, nullptr, {r.x, r.y, r.w, r.h}, colour);
+    }
     const int base = static_cast<int>(vertices_.size());
     vertices_.push_back({{q.p[0].x, q.p[0].y}, colour, {0, 0}});
     vertices_.push_back({{q.p[1].x, q.p[1].y}, colour, {1, 0}});
@@ -312,15 +341,17 @@ void ScenePainter::nine_slice(const Affine& m, const Box& box, const ImageInfo& 
     const float k = image.slice_scale;
     const float us[4] = {0, src.left * k / w, 1 - src.right * k / w, 1};
     const float vs[4] = {0, src.top * k / h, 1 - src.bottom * k / h, 1};
+    // An opaque middle at full alpha goes without blending; a software rasteriser feels the
+    // difference on a panel the size of the screen.
+    const bool solid_middle = image.centre_opaque && colour.a == 255;
+    if (blits_ && upright(m))
+        return nine_rects(m, xs, ys, us, vs, image, texture, colour, solid_middle);
     const int base = static_cast<int>(vertices_.size());
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i) {
             const Vec2 p = m.apply({xs[i], ys[j]});
             vertices_.push_back({{p.x, p.y}, colour, {us[i], vs[j]}});
         }
-    // An opaque middle at full alpha goes without blending; a software rasteriser feels the
-    // difference on a panel the size of the screen.
-    const bool solid_middle = image.centre_opaque && colour.a == 255;
     const auto patch = [&](int i, int j) {
         for (int d : {0, 1, 5, 0, 5, 4})
             indices_.push_back(base + j * 4 + i + d);
@@ -337,6 +368,29 @@ void ScenePainter::nine_slice(const Affine& m, const Box& box, const ImageInfo& 
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     flush(texture);
     ++draw_calls_;
+}
+
+void ScenePainter::nine_rects(const Affine& m, const float* xs, const float* ys, const float* us,
+                              const float* vs, const ImageInfo& image, SDL_Texture* texture,
+                              SDL_Color colour, bool solid_middle) {
+    const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
+    const auto patch = [&](int i, int j) {
+        const Vec2 a = m.apply({xs[i], ys[j]}), b = m.apply({xs[i + 1], ys[j + 1]});
+        const int u0 = static_cast<int>(std::lround(us[i] * w)),
+                  u1 = static_cast<int>(std::lround(us[i + 1] * w));
+        const int v0 = static_cast<int>(std::lround(vs[j] * h)),
+                  v1 = static_cast<int>(std::lround(vs[j + 1] * h));
+        const SDL_Rect from{u0, v0, u1 - u0, v1 - v0};
+        if (from.w > 0 && from.h > 0 && b.x > a.x && b.y > a.y)
+            copy(texture, &from, {a.x, a.y, b.x - a.x, b.y - a.y}, colour);
+    };
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            if (!(solid_middle && i == 1 && j == 1)) patch(i, j);
+    if (!solid_middle) return;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    patch(1, 1);
 }
 
 void ScenePainter::flush(SDL_Texture* texture) {

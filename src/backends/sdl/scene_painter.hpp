@@ -40,8 +40,7 @@ struct PaintOptions {
 
 class ScenePainter {
 public:
-    ScenePainter(SDL_Renderer* renderer, TextCache& texts, ImageCache& images)
-        : renderer_(renderer), texts_(texts), images_(images) {}
+    ScenePainter(SDL_Renderer* renderer, TextCache& texts, ImageCache& images);
 
     void paint(Scene& scene, const CanvasFit& fit, const PaintOptions& options = {});
     // What the last paint drew that the pointer can hit, in draw order.
@@ -70,6 +69,11 @@ private:
     void draw_caret(const SceneObject& o, const Box& box, const State& s);
     void draw_particles(const SceneObject& o, const Box& box, const State& s);
     void quad(const Affine& m, const Box& box, SDL_Texture* texture, SDL_Color colour);
+    static bool upright(const Affine& m);
+    void copy(SDL_Texture* texture, const SDL_Rect* from, const SDL_FRect& to, SDL_Color colour);
+    void nine_rects(const Affine& m, const float* xs, const float* ys, const float* us,
+                    const float* vs, const ImageInfo& image, SDL_Texture* texture, SDL_Color colour,
+                    bool solid_middle);
     void nine_slice(const Affine& m, const Box& box, const ImageInfo& image, SDL_Texture* texture,
                     SDL_Color colour);
     void set_clip(const PixelRect& clip);
@@ -88,6 +92,7 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     int draw_calls_ = 0;
+    bool blits_ = false; // the renderer copies rects faster than it draws triangles
 };
 
 } // namespace klipso::sdl
