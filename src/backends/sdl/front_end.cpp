@@ -43,6 +43,7 @@ FrontEnd::FrontEnd(Game& game, FrontEndOptions options)
     : game_(game), options_(std::move(options)) {
     if (options_.scripted) options_.window.vsync = false;
     const auto assets = game.content().root() / "assets";
+    video_ = std::make_unique<VideoSystem>();
     // The main screen's art decodes on other threads while the window and renderer start.
     decoder_ = std::make_unique<ImageDecoder>(4);
     decoder_->ask(art_shown_at_start(game, assets));

@@ -76,6 +76,7 @@ private:
 
     Game& game_;
     FrontEndOptions options_;
+    std::unique_ptr<VideoSystem> video_;
     std::unique_ptr<ImageDecoder> decoder_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<Fonts> fonts_;

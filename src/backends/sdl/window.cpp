@@ -57,8 +57,15 @@ void stop_sdl() {
 
 } // namespace
 
-Window::Window(const WindowOptions& o) {
+VideoSystem::VideoSystem() {
     start_sdl();
+}
+
+VideoSystem::~VideoSystem() {
+    stop_sdl();
+}
+
+Window::Window(const WindowOptions& o) {
     try {
         open(o);
         // OpenGL that is only a software rasteriser (a machine without a graphics driver) costs
@@ -71,7 +78,6 @@ Window::Window(const WindowOptions& o) {
         }
     } catch (...) {
         close();
-        stop_sdl();
         throw;
     }
     if (!o.hidden) SDL_ShowWindow(window_);
@@ -115,7 +121,6 @@ bool Window::gl_rasterises_in_software() const {
 
 Window::~Window() {
     close();
-    stop_sdl();
 }
 
 std::string Window::renderer_name() const {

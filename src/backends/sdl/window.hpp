@@ -1,5 +1,5 @@
 #pragma once
-// The window and its renderer: SDL video, SDL2_image and SDL2_ttf started and stopped with it, a
+// The window and its renderer (SDL video, SDL2_image and SDL2_ttf are started before it): a
 // hardware renderer when there is one (SDL's software renderer otherwise, and also where OpenGL
 // is itself only a software rasteriser), drawn at the drawable size so a high-DPI screen gets
 // every pixel, vsync on request, screenshots of the frame being drawn. SDL_RENDER_DRIVER, when
@@ -33,6 +33,17 @@ struct WindowOptions {
     bool hidden = false; // tests draw without showing anything
 };
 
+// SDL's video and events, SDL2_image and SDL2_ttf, for as long as it lives. Its start may fork
+// a helper (D-Bus), so it comes before any thread of ours. Throws NoDisplay or WindowError.
+class VideoSystem {
+public:
+    VideoSystem();
+    ~VideoSystem();
+    VideoSystem(const VideoSystem&) = delete;
+    VideoSystem& operator=(const VideoSystem&) = delete;
+};
+
+// Needs a VideoSystem alive for as long as it is.
 class Window {
 public:
     explicit Window(const WindowOptions& options);
