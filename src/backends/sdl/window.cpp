@@ -4,6 +4,7 @@
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace klipso::sdl {
@@ -55,6 +56,19 @@ void stop_sdl() {
     SDL_Quit();
 }
 
+// A machine whose kernel offers no graphics device can only rasterise OpenGL in software.
+bool has_graphics_device() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().starts_with("renderD")) return true;
+    return std::filesystem::exists("/dev/nvidiactl", ec);
+}
+
+void use_software_renderer() {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+}
+
 } // namespace
 
 VideoSystem::VideoSystem() {
@@ -67,13 +81,16 @@ VideoSystem::~VideoSystem() {
 
 Window::Window(const WindowOptions& o) {
     try {
-        open(o);
         // OpenGL that is only a software rasteriser (a machine without a graphics driver) costs
         // several times the CPU and memory of SDL's own software renderer: use that one instead.
-        if (!set("SDL_RENDER_DRIVER") && gl_rasterises_in_software()) {
+        // Without a graphics device that is known before any OpenGL library is loaded, which
+        // keeps its 65 MB of code out of the game's memory.
+        const bool choose = !set("SDL_RENDER_DRIVER");
+        if (choose && !has_graphics_device()) use_software_renderer();
+        open(o);
+        if (choose && gl_rasterises_in_software()) {
             close();
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+            use_software_renderer();
             open(o);
         }
     } catch (...) {
