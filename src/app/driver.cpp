@@ -4,10 +4,13 @@
 #include "app/json_line.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/log.hpp"
+#include "platform/ui/utf16_units.hpp"
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -20,7 +23,8 @@ constexpr int kMainScene = 1;
 std::string strip_comment(const std::string& line) {
     // '#' starts a comment at the start of the line or after a space, so "#" inside a word stays.
     for (std::size_t i = 0; i < line.size(); ++i)
-        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
+        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
+            return line.substr(0, i);
     return line;
 }
 
@@ -34,8 +38,43 @@ bool parse_number(const std::string& s, T& out) {
 std::string rest_of(std::istringstream& args) {
     std::string rest;
     std::getline(args >> std::ws, rest);
-    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.pop_back();
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r'))
+        rest.pop_back();
     return rest;
+}
+
+// \n, \t, \\ and \xHH stand for a line break, a tab, a backslash and any byte, so a script can
+// type whatever a keyboard or a paste can deliver (a trailing space is \x20).
+std::optional<std::string> unescape(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\') {
+            out += s[i];
+            continue;
+        }
+        if (++i == s.size()) return std::nullopt;
+        if (s[i] == 'n')
+            out += '\n';
+        else if (s[i] == 't')
+            out += '\t';
+        else if (s[i] == '\\')
+            out += '\\';
+        else if (s[i] == 'x' && i + 2 < s.size()) {
+            unsigned byte = 0;
+            const auto r = std::from_chars(s.data() + i + 1, s.data() + i + 3, byte, 16);
+            if (r.ec != std::errc() || r.ptr != s.data() + i + 3) return std::nullopt;
+            out += static_cast<char>(byte);
+            i += 2;
+        } else
+            return std::nullopt;
+    }
+    return out;
+}
+
+bool named_by(const SceneObject& o, const std::string& object) {
+    const std::string path = o.path();
+    return object.empty() || o.name == object || path == object ||
+           (path.size() > object.size() && path.ends_with("/" + object));
 }
 
 } // namespace
@@ -44,11 +83,7 @@ std::vector<SceneObject*> buttons_bound_to(Scene& scene, const std::string& hand
                                            const std::string& object) {
     std::vector<SceneObject*> found;
     scene.visit([&](SceneObject& o) {
-        if (!o.button || !o.button->has_handler(handler)) return;
-        const std::string path = o.path();
-        const bool named = object.empty() || o.name == object || path == object ||
-                           (path.size() > object.size() && path.ends_with("/" + object));
-        if (named) found.push_back(&o);
+        if (o.button && o.button->has_handler(handler) && named_by(o, object)) found.push_back(&o);
     });
     return found;
 }
@@ -58,8 +93,10 @@ bool ScriptDriver::wait_for_main_scene() {
     for (int i = 0; i < 3600; ++i) {
         Scene* s = game_.scene();
         if (s && s->number() == kMainScene && !game_.director().pending()) return true;
-        if (run_frame) run_frame(kFrame);
-        else game_.frame(kFrame);
+        if (run_frame)
+            run_frame(kFrame);
+        else
+            game_.frame(kFrame);
     }
     return false;
 }
@@ -83,12 +120,14 @@ int ScriptDriver::run(std::istream& script) {
     return 0;
 }
 
-void ScriptDriver::execute(const std::string& command, std::istringstream& args, const std::string&) {
+void ScriptDriver::execute(const std::string& command, std::istringstream& args,
+                           const std::string&) {
     auto count = [&](const char* what) -> long {
         std::string n;
         if (!(args >> n)) return 1;
         long v = 0;
-        if (!parse_number(n, v) || v < 0) throw Stop{std::string(what) + " takes a whole number, not '" + n + "'"};
+        if (!parse_number(n, v) || v < 0)
+            throw Stop{std::string(what) + " takes a whole number, not '" + n + "'"};
         return v;
     };
     auto no_more = [&] {
@@ -116,6 +155,12 @@ void ScriptDriver::execute(const std::string& command, std::istringstream& args,
         if (!(args >> spec)) throw Stop{"press needs a handler name"};
         no_more();
         press(spec);
+    } else if (command == "type") {
+        std::string object;
+        if (!(args >> object)) throw Stop{"type needs an input field and a text"};
+        const auto text = unescape(rest_of(args));
+        if (!text) throw Stop{"type: a backslash must start \\n, \\t, \\\\ or \\xHH"};
+        type(object, *text);
     } else if (command == "set") {
         set(args, "");
     } else if (command == "get") {
@@ -154,13 +199,16 @@ void ScriptDriver::execute(const std::string& command, std::istringstream& args,
 
 void ScriptDriver::frames(long n) {
     for (long i = 0; i < n; ++i) {
-        if (run_frame) run_frame(kFrame);
-        else game_.frame(kFrame);
+        if (run_frame)
+            run_frame(kFrame);
+        else
+            game_.frame(kFrame);
     }
 }
 
 void ScriptDriver::tap(long n) {
-    for (long i = 0; i < n; ++i) press("Clicked");
+    for (long i = 0; i < n; ++i)
+        press("Clicked");
 }
 
 void ScriptDriver::press(const std::string& spec) {
@@ -171,10 +219,12 @@ void ScriptDriver::press(const std::string& spec) {
     if (!scene) throw Stop{"no scene is loaded"};
     const std::vector<SceneObject*> found = buttons_bound_to(*scene, handler, object);
     if (found.empty())
-        throw Stop{"no button is bound to '" + handler + "'" + (object.empty() ? "" : " on '" + object + "'")};
+        throw Stop{"no button is bound to '" + handler + "'" +
+                   (object.empty() ? "" : " on '" + object + "'")};
     if (found.size() > 1) {
         std::string names;
-        for (auto* o : found) names += " " + o->path();
+        for (auto* o : found)
+            names += " " + o->path();
         throw Stop{std::to_string(found.size()) + " buttons are bound to '" + handler +
                    "'; pick one with " + handler + "@OBJECT:" + names};
     }
@@ -188,9 +238,33 @@ void ScriptDriver::press(const std::string& spec) {
     target.button->press();
 }
 
+void ScriptDriver::type(const std::string& object, const std::string& text) {
+    Scene* scene = game_.scene();
+    if (!scene) throw Stop{"no scene is loaded"};
+    std::vector<SceneObject*> found;
+    scene->visit([&](SceneObject& o) {
+        if (o.input && named_by(o, object)) found.push_back(&o);
+    });
+    if (found.size() != 1)
+        throw Stop{std::to_string(found.size()) + " input fields are named '" + object + "'"};
+    SceneObject& field = *found.front();
+    if (!field.visible()) {
+        err_ << "line " << line_ << ": " << field.path() << " cannot be typed into now (hidden)\n";
+        return;
+    }
+    // As typing does: the field's limit cuts the text at a whole character.
+    InputField& input = *field.input;
+    const std::size_t limit =
+        input.character_limit > 0 ? static_cast<std::size_t>(input.character_limit) : SIZE_MAX;
+    input.text = std::string(utf16_prefix(text, limit));
+    input.caret = input.text.size();
+    input.focused = true;
+}
+
 void ScriptDriver::set(std::istringstream& args, const std::string&) {
     std::string key, type;
-    if (!(args >> key >> type)) throw Stop{"set needs a key, a type (int, float or string) and a value"};
+    if (!(args >> key >> type))
+        throw Stop{"set needs a key, a type (int, float or string) and a value"};
     const std::string value = rest_of(args);
     Prefs& prefs = game_.prefs();
     if (type == "int") {

@@ -79,5 +79,15 @@ TEST(ShippedContent, EveryLayoutAndTemplateBuilds) {
     EXPECT_NO_THROW(SceneLayout::load(test::content_root(), "content/scenes/main", &content.animations()));
 }
 
+TEST(Layout, AnObjectMarkedInactiveStartsHiddenWithItsChildren) {
+    const Json node = Json::parse(R"({"name": "Panel", "active": false, "children": [{"name": "Title"}]})");
+    Runtime runtime;
+    Scene scene(runtime, 1, "main");
+    SceneObject& panel = scene.root().add_child("");
+    build_object(panel, JsonField(node, "x.json", ""));
+    EXPECT_FALSE(panel.active_self());
+    EXPECT_FALSE(scene.find("Panel/Title")->visible());
+}
+
 } // namespace
 } // namespace klipso

@@ -107,6 +107,7 @@ void build_object(SceneObject& o, const JsonField& f) {
     o.name = f.at("name").string();
     if (o.name.empty() || o.name.find('/') != std::string::npos)
         f.at("name").fail("must be a non-empty name without '/'");
+    o.set_active(f.boolean_or("active", true));
     if (auto r = f.maybe("rect")) read_rect(o.rect, *r);
     if (auto t = f.maybe("text")) read_text(o.ensure_text(), *t);
     if (auto i = f.maybe("image")) read_image(o.ensure_image(), *i);
