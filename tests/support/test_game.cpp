@@ -37,7 +37,7 @@ TestGame::TestGame(const fs::path& data_dir, TestGameOptions options)
 void TestGame::open() {
     GameOptions o;
     o.data_dir = data_dir_;
-    o.content_root = content_root();
+    o.content_root = options_.content_root.empty() ? content_root() : options_.content_root;
     o.seed = options_.seed;
     if (!options_.local_boards) {
         o.game_services = [this](MainThreadQueue& queue) {

@@ -33,6 +33,7 @@ struct TestGameOptions {
     bool accept_sign_in = true;
     std::uint64_t seed = 1;
     bool local_boards = false; // the real local provider instead of the scripted one
+    std::filesystem::path content_root = {}; // another content and assets folder (empty: the real one)
 };
 
 class TestGame {
