@@ -174,10 +174,11 @@ TEST_F(TuberShop, PolishNoticesAndALanguageOutsideBothKeepTheLastText) {
 TEST_F(TuberShop, OwnedTubersAndTheActiveOneSurviveARestart) {
     buy(3, 1400.0f, 3);
     choose(entry_path(3));
-    restart();
+    restart(); // straight from the shop, where the main menu's Click does not run
     expect_owned_look(3, true);
     expect_owned_look(4, false);
     EXPECT_EQ(tap_picture(), "tubers/tuber03");
+    EXPECT_EQ(click().gold, 0.0f); // the price stays paid
 }
 
 TEST_F(TuberShop, TheStartingSlotKeepsTheSceneLookUntilAStartingTuberIsPicked) {
