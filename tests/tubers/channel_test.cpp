@@ -32,7 +32,7 @@ protected:
         const Colour c =
             play.object(std::string(kScreen) + "/Card/Avatars/Avatar" + std::to_string(k))
                 .image->tint;
-        return c.r == 1.0f && c.g == 1.0f && c.b == 1.0f ? "other" : "chosen";
+        return c.r == 1.0f && c.g == 1.0f && c.b == 1.0f ? "bright" : "dimmed";
     }
 };
 
@@ -89,16 +89,16 @@ TEST_F(ChannelScreen, TheLastAvatarChosenIsSavedTintedAndShown) {
     play.press("clickav3");
     play.press("clickav1");
     EXPECT_EQ(play.prefs().get_int(keys::avatarek, 0), 1);
-    EXPECT_EQ(avatar_tint(1), "chosen");
+    EXPECT_EQ(avatar_tint(1), "bright");
     for (int k = 2; k <= 4; ++k)
-        EXPECT_EQ(avatar_tint(k), "other") << k;
+        EXPECT_EQ(avatar_tint(k), "dimmed") << k;
     EXPECT_TRUE(screen_shown()); // an avatar does not close the screen
     play.frames(1);
     EXPECT_EQ(play.object(kAvatar).image->sprite.id, "ui/avatar1");
 
     play.restart();
     EXPECT_EQ(play.object(kAvatar).image->sprite.id, "ui/avatar1");
-    EXPECT_EQ(avatar_tint(1), "other"); // the buttons show the scene's tints again
+    EXPECT_EQ(avatar_tint(3), "bright"); // the buttons show the scene's tints again
 
     play.prefs().set_int(keys::avatarek, 7); // no such avatar: the picture stays
     play.frames(1);
