@@ -107,6 +107,8 @@ void add_starting_slot(const Wiring& w, SceneObject& panel, const Template& card
     w.object(at + "/Padlock").set_active(false);
     w.image(at + "/Portrait")->sprite = table.missing_picture;
     w.button(at + "/Choose")->interactable = false;
+    // The slot has no bar of its own to drive: it shows the rating of the rate it displays.
+    w.slider(at + "/RatingBar")->set_value(rating_percentage(table.starting_slot.reputation));
     lvlstart& slot = w.object(paths::shop_holder).add<lvlstart>();
     wire_card(slot, w, at, click, table);
     slot.zenbolt = table.starting_slot.zenbolt;
