@@ -1,8 +1,7 @@
 #include "tubers/name_rules.hpp"
 
 #include "platform/ui/ui.hpp"
-
-#include <utf8.h>
+#include "platform/ui/utf16_units.hpp"
 
 namespace klipso {
 
@@ -16,16 +15,11 @@ bool is_control(std::uint32_t cp) {
 std::string storable_text(std::string_view typed) {
     std::string kept;
     kept.reserve(typed.size());
-    auto it = typed.begin();
-    const auto end = typed.end();
-    while (it != end) {
-        const auto bad = utf8::find_invalid(it, end);
-        while (it != bad) {
-            const auto start = it;
-            if (!is_control(utf8::unchecked::next(it))) kept.append(start, it);
-        }
-        if (it != end) ++it; // one stray byte dropped; the next may start a valid character
-    }
+    // A stray byte is dropped alone: the next one may start a valid character.
+    for_each_character(typed, [&](std::string_view piece, std::optional<std::uint32_t> cp) {
+        if (cp && !is_control(*cp)) kept += piece;
+        return true;
+    });
     return kept;
 }
 
