@@ -2,6 +2,7 @@
 
 #include "platform/content/content_dir.hpp"
 #include "platform/content/layout.hpp"
+#include "platform/scene/runtime.hpp"
 #include "support/test_game.hpp"
 
 #include <gtest/gtest.h>
@@ -79,14 +80,17 @@ TEST(ShippedContent, EveryLayoutAndTemplateBuilds) {
     EXPECT_NO_THROW(SceneLayout::load(test::content_root(), "content/scenes/main", &content.animations()));
 }
 
-TEST(Layout, AnObjectMarkedInactiveStartsHiddenWithItsChildren) {
-    const Json node = Json::parse(R"({"name": "Panel", "active": false, "children": [{"name": "Title"}]})");
+TEST(Layout, ActiveFalseBuildsAHiddenObjectAndChildrenKeepTheirOwnSetting) {
+    const Json node = Json::parse(R"({"name": "Panel", "active": false,
+        "children": [{"name": "Shown"}, {"name": "Hidden", "active": false}]})");
     Runtime runtime;
-    Scene scene(runtime, 1, "main");
+    Scene scene(runtime, -1, "test");
     SceneObject& panel = scene.root().add_child("");
-    build_object(panel, JsonField(node, "x.json", ""));
+    build_object(panel, JsonField(node, "test.json", ""));
     EXPECT_FALSE(panel.active_self());
-    EXPECT_FALSE(scene.find("Panel/Title")->visible());
+    EXPECT_TRUE(panel.find("Shown")->active_self());
+    EXPECT_FALSE(panel.find("Shown")->active_in_hierarchy());
+    EXPECT_FALSE(panel.find("Hidden")->active_self());
 }
 
 } // namespace

@@ -1,0 +1,101 @@
+#include "items/item_upgrade.hpp"
+
+#include "core/click.hpp"
+#include "core/keys.hpp"
+#include "core/numbers.hpp"
+#include "items/item_panel.hpp"
+#include "items/saturating.hpp"
+#include "platform/prefs/prefs.hpp"
+
+namespace klipso {
+
+namespace {
+
+struct UpgradeTexts {
+    const char* unlock;    // button, level 0
+    const char* make_more; // bonus, level 0
+    const char* upgrade;   // button, unlocked
+    const char* per_click; // after "+" and the bonus
+    const char* cost;      // before the price
+    const char* level;     // before the level
+};
+
+constexpr UpgradeTexts kTexts[] = {
+    {"UNLOCK!", "Make more!", "Upgrade! (x2)", "$ /click", "Cost: ", "Level: "},
+    {"ODBLOKUJ!", "Zwiększ klik!", "Ulepsz! (x2)", "$ /klik", "Koszt: ", "Poziom: "},
+};
+
+// Assigns only what changed: the same texts are re-applied on every frame for 26 items.
+void set_text(TextElement* element, std::string_view value) {
+    if (element && element->text != value) element->text.assign(value);
+}
+
+} // namespace
+
+ItemSlot& ItemUpgrade::slot() const {
+    return itemek->items[*item_index(row_.number)];
+}
+
+void ItemUpgrade::create() {
+    const Prefs& p = prefs();
+    ItemSlot& s = slot();
+    s.klik = p.get_int(row_.keys.klik, row_.upgrade.klik);
+    s.cost = p.get_float(row_.keys.cost, row_.upgrade.cost);
+    s.lvl = p.get_int(row_.keys.itemek_lvl, 0);
+    s.maxilosc = p.get_int(row_.keys.maxilosc, 1);
+    if (btn && btn->button) btn->button->interactable = false;
+}
+
+void ItemUpgrade::frame() {
+    if (const auto language = language_of(prefs().get_int(keys::jezyk, 0)))
+        write_texts(static_cast<std::size_t>(*language));
+    const ItemSlot& s = slot();
+    if (s.baseilosc >= s.maxilosc && click->gold >= s.cost && btn && btn->button)
+        btn->button->interactable = true;
+}
+
+void ItemUpgrade::write_texts(std::size_t language) const {
+    const UpgradeTexts& t = kTexts[language];
+    const ItemSlot& s = slot();
+    if (s.lvl == 0) {
+        set_text(s.buttontext, t.unlock);
+        set_text(s.displayklik, t.make_more);
+    } else {
+        set_text(s.buttontext, t.upgrade);
+        set_text(s.displayklik, "+" + plain_integer(s.klik) + t.per_click);
+    }
+    set_text(s.displaycost, t.cost + number_text(s.cost) + "$");
+    set_text(s.displaylvl, t.level + plain_integer(s.lvl));
+}
+
+// The panel's count can be a frame old; the saved count is what the purchase takes from, and
+// it must never go below zero.
+bool ItemUpgrade::has_copies(const ItemSlot& s) const {
+    return s.baseilosc >= s.maxilosc && prefs().get_int(row_.keys.baseilosc, 0) >= s.maxilosc;
+}
+
+void ItemUpgrade::Upgrade() {
+    ItemSlot& s = slot();
+    Prefs& p = prefs();
+    if (!has_copies(s)) return;
+    if (click->gold < s.cost) return;
+    click->gold -= s.cost;
+    p.set_int(row_.keys.baseilosc, saturating_sub(p.get_int(row_.keys.baseilosc, 0), s.maxilosc));
+    s.cost *= 2.0f;
+    s.lvl = saturating_add(s.lvl, 1);
+    if (s.lvl == 1) p.set_int(row_.keys.maxilosc, row_.upgrade.step);
+    s.maxilosc = p.get_int(row_.keys.maxilosc, 0);
+    s.klik = saturating_double(s.klik);
+    s.maxilosc = saturating_double(s.maxilosc);
+    p.set_int(row_.keys.maxilosc, s.maxilosc);
+    p.set_int(row_.keys.itemek_lvl, s.lvl);
+    p.set_int(row_.keys.klik, s.klik);
+    p.set_float(row_.keys.cost, s.cost);
+    if (btn && btn->button) btn->button->interactable = false;
+    const std::int32_t bonus = p.get_int(row_.keys.klik, 0);
+    if (row_.upgrade.refund) click->gold += static_cast<float>(bonus);
+    click->goldperclick = saturating_add(click->goldperclick, bonus);
+    p.set_int(keys::goldperclick, click->goldperclick);
+}
+
+} // namespace klipso
