@@ -41,6 +41,15 @@ std::string entry_name(std::int32_t number) {
     return name;
 }
 
+// The object at `path`, checked to carry the part that `part` looks up (a missing one stops the
+// game naming the path).
+template <class Part>
+SceneObject* object_with(const Wiring& w, const std::string& path,
+                         Part* (Wiring::*part)(std::string_view) const) {
+    (w.*part)(path);
+    return &w.object(path);
+}
+
 // Builds one card of the list from the template, `slot` places down from the starting slot.
 SceneObject& add_card(SceneObject& panel, const Template& card, std::string name, int slot) {
     SceneObject& o = panel.add_child(name);
@@ -62,11 +71,9 @@ void wire_card(TuberCard& card, const Wiring& w, const std::string& at, Click& c
     card.character_text_black = w.text(at + "/NameShadow");
     card.reputation_text = w.text(at + "/Rating");
     card.reputation_text_black = w.text(at + "/RatingShadow");
-    card.character_image_object = &w.object(at + "/Portrait");
-    w.image(at + "/Portrait");
+    card.character_image_object = object_with(w, at + "/Portrait", &Wiring::image);
     card.setactive = &w.object(at + "/Choose");
-    card.warning_object = &w.object(paths::notice);
-    w.image(paths::notice);
+    card.warning_object = object_with(w, paths::notice, &Wiring::image);
     card.notification = w.text(std::string(paths::notice) + "/Message");
     card.character_chosen = table.banner.chosen;
 }
@@ -86,13 +93,10 @@ void add_shop_entry(const Wiring& w, SceneObject& panel, const Template& card,
     entry.buy = &w.object(at + "/Buy");
     entry.character_bought = table.banner.bought;
     entry.character_error = table.banner.error;
-    entry.sound_confirm = &w.object(std::string(paths::sounds) + "/Confirm");
-    entry.sound_error = &w.object(std::string(paths::sounds) + "/Error");
-    w.audio(std::string(paths::sounds) + "/Confirm");
-    w.audio(std::string(paths::sounds) + "/Error");
+    entry.sound_confirm = object_with(w, std::string(paths::sounds) + "/Confirm", &Wiring::audio);
+    entry.sound_error = object_with(w, std::string(paths::sounds) + "/Error", &Wiring::audio);
     entry.padlock = &w.object(at + "/Padlock");
-    entry.slider = &w.object(at + "/RatingBar");
-    w.slider(at + "/RatingBar");
+    entry.slider = object_with(w, at + "/RatingBar", &Wiring::slider);
     w.bind(at + "/Buy", "KupPostac", [&entry] { entry.KupPostac(); });
     w.bind(at + "/Choose", "ustawpostac", [&entry] { entry.ustawpostac(); });
 }
@@ -163,8 +167,7 @@ void install_channel(const Wiring& w, const TuberTable& table) {
     channel.wybornie = table.channel.other;
     for (int k = 1; k <= 4; ++k) {
         const std::string button = screen + "/Card/Avatars/Avatar" + std::to_string(k);
-        channel.avatar[static_cast<std::size_t>(k - 1)] = &w.object(button);
-        w.image(button);
+        channel.avatar[static_cast<std::size_t>(k - 1)] = object_with(w, button, &Wiring::image);
         w.bind(button, "clickav" + std::to_string(k), [&channel, k] { channel.clickav(k); });
     }
     w.bind(screen + "/Card/ConfirmTitle", "wybornazwy", [&channel] { channel.wybornazwy(); });
@@ -174,8 +177,7 @@ void install_channel(const Wiring& w, const TuberTable& table) {
     const std::string bar = paths::title_bar;
     auto& display = w.object(bar).add<tytuliavatar>();
     display.tytul = w.text(bar + "/Title");
-    display.avatar = &w.object(bar + "/Avatar");
-    w.image(bar + "/Avatar");
+    display.avatar = object_with(w, bar + "/Avatar", &Wiring::image);
     display.av = table.channel.avatars;
     w.bind(bar + "/Avatar", "open_channel", [&channel] { channel.open(); });
 }
