@@ -4,7 +4,7 @@ namespace klipso {
 
 void MenuSwitch::show(SceneObject* menu) {
     for (SceneObject* m : {mainMenuM, upgradeMenuM, levelMenuM, caseMenuM})
-        if (m) m->set_active(m == menu);
+        if (m) m->ensure_canvas().enabled = m == menu;
 }
 
 } // namespace klipso

@@ -1,5 +1,7 @@
 #pragma once
-// Shows one of the four menus (main, upgrades, level, crates) and hides the others.
+// Shows one of the four menus (main, upgrades, level, crates) and takes the others out of view.
+// Out of view means a disabled canvas, not a hidden object: the menus' components go on running
+// while another menu is open, as they do in the sliding strip, so the player state keeps saving.
 
 #include "platform/scene/scene.hpp"
 
