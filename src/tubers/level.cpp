@@ -121,9 +121,6 @@ void Level::KupPostac() {
         return;
     }
     click->gold = click->gold - cost_of_character;
-    // Saved at once: Click saves the coins only on the frames it runs, and it does not run while
-    // the main menu is hidden, so quitting from the shop would hand the price back.
-    prefs().set_float(keys::gold, click->gold);
     prefs().set_int(keys::postac(character_count), character_count);
     show_buttons(false, false);
     show_notice(character_bought, kBought);

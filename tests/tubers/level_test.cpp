@@ -135,7 +135,6 @@ TEST_F(TuberShop, ChoosingAnOwnedTuberShowsItAtOnceAndItsRateSetsTheDislikes) {
     expect_colour(play.object(kNotice).image->tint, kChosenTint);
     EXPECT_EQ(play.audio().plays_of("sounds/confirm"), 1u); // the purchase's; choosing is silent
     click().like = 105.0f;
-    play.press("mainMenu_c"); // the counts are worked out on the main menu
     play.frames(1);
     EXPECT_EQ(click().dislike, 42.0f);
 }
@@ -174,7 +173,8 @@ TEST_F(TuberShop, PolishNoticesAndALanguageOutsideBothKeepTheLastText) {
 TEST_F(TuberShop, OwnedTubersAndTheActiveOneSurviveARestart) {
     buy(3, 1400.0f, 3);
     choose(entry_path(3));
-    restart(); // straight from the shop, where the main menu's Click does not run
+    play.frames(1);
+    restart(); // straight from the shop
     expect_owned_look(3, true);
     expect_owned_look(4, false);
     EXPECT_EQ(tap_picture(), "tubers/tuber03");
