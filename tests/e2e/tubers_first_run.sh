@@ -32,4 +32,11 @@ texts=$(play "$WORK/save" "frame" "texts" "quit")
 [ "$(json_get "$texts" "Menus/LevelMenu/Tubers/List/Panel/StartSlot/Name")" = "Mirra Q" ] || fail "starting slot: $texts"
 [ "$(json_get "$texts" "Menus/LevelMenu/Tubers/List/Panel/Tuber01/Rating")" = "54%" ] || fail "rating: $texts"
 [ "$(json_get "$texts" "TabBar/MainTab/graj")" = "Graj" ] || fail "Polish after the restart: $texts"
+# A typed text with an unknown escape stops the script with the line and the reason.
+set +e
+err=$(play "$WORK/other" "press wyborek1" "frame" 'type NameField a\q' 2>&1 >/dev/null)
+status=$?
+set -e
+[ "$status" = 2 ] || fail "a bad escape gave status $status"
+[[ "$err" == *"line 3: type: a backslash must start"* ]] || fail "a bad escape said: $err"
 echo ok
