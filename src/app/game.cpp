@@ -63,6 +63,9 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     main_layout_ = std::make_unique<SceneLayout>(
         SceneLayout::load(options_.content_root, "content/scenes/main", &content_->animations()));
     const LocalBoardsSettings boards = read_game_services(*content_);
+    // Modules read their own content tables when they are made, so this is still before the
+    // data folder: a bad table writes nothing.
+    modules_ = make_modules(*this, boards.player_name);
 
     data_ = std::make_unique<DataFolder>(options_.data_dir);
     try {
@@ -104,7 +107,6 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     GameServices::install(game_services_.get(), log_.get());
 
     director_ = std::make_unique<Director>(runtime_);
-    modules_ = make_modules(*this, boards.player_name);
     director_->add_scene(kStartScene, "start", [this](Scene& s) { build_scene(s, *start_layout_); });
     director_->add_scene(kMainScene, "main", [this](Scene& s) { build_scene(s, *main_layout_); });
 }

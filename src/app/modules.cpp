@@ -5,6 +5,7 @@
 #include "core/core_module.hpp"
 #include "items/items_module.hpp"
 #include "online/online_module.hpp"
+#include "shop/shop_module.hpp"
 #include "tubers/tubers_module.hpp"
 #include "ui/language_module.hpp"
 #include "ui/ui_module.hpp"
@@ -15,6 +16,7 @@ std::vector<std::unique_ptr<GameModule>> make_modules(Game& game, const std::str
     std::vector<std::unique_ptr<GameModule>> modules;
     modules.push_back(std::make_unique<CoreModule>());
     modules.push_back(std::make_unique<UiModule>());
+    modules.push_back(std::make_unique<ShopModule>(game.content(), game.main_layout()));
     modules.push_back(std::make_unique<ItemsModule>(game.content(), game.main_layout()));
     modules.push_back(std::make_unique<OnlineModule>(
         [&game](BoardViewer* viewer) {

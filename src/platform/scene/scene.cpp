@@ -195,10 +195,10 @@ void Scene::destroy(SceneObject& object) {
 }
 
 void Scene::create_pending(SceneObject& subtree) {
-    if (!subtree.active_in_hierarchy()) return;
+    const bool active = subtree.active_in_hierarchy();
     for (std::size_t i = 0; i < subtree.components_.size(); ++i) {
         Component* c = subtree.components_[i].get();
-        if (c->created_ || !c->enabled) continue;
+        if (c->created_ || !c->enabled || (!active && !c->create_while_hidden())) continue;
         c->created_ = true;
         c->create();
         if (ending_) return;

@@ -1,0 +1,125 @@
+#include "shop/shop_module.hpp"
+
+#include "core/click.hpp"
+#include "core/gold_per_sec.hpp"
+#include "platform/scene/wiring.hpp"
+#include "shop/item_manager.hpp"
+#include "shop/upgrade_manager.hpp"
+
+namespace klipso {
+
+namespace paths {
+constexpr const char* upgrade_list = "Menus/UpgradeMenu/PerClick/List";
+constexpr const char* generator_list = "Menus/UpgradeMenu/PerSecond/List";
+constexpr const char* income = "HUD/Income";
+constexpr const char* entry_template = "ShopEntry";
+} // namespace paths
+
+namespace {
+
+// Space between two entries of a list, in canvas units.
+constexpr float kEntryGap = 10.0f;
+
+Click& the_click(Scene& scene) {
+    Click* found = nullptr;
+    int seen = 0;
+    scene.visit([&](SceneObject& o) {
+        if (Click* c = o.get<Click>(); c && ++seen == 1) found = c;
+    });
+    if (seen != 1)
+        throw ContentError("layout of scene \"" + scene.name() + "\"", "",
+                           "the shop needs exactly one Click component, found " +
+                               std::to_string(seen));
+    return *found;
+}
+
+// One entry object in `list`, below the ones before it, with its parts wired to `entry`.
+template <class Entry>
+Entry& add_entry(SceneObject& list, const Template& look, const std::string& name,
+                 std::size_t index, const ShopRow& row, Click& click) {
+    SceneObject& o = list.add_child(name);
+    look.build(o);
+    o.name = name;
+    o.rect.position.y -= static_cast<float>(index) * (o.rect.size.y + kEntryGap);
+
+    const Wiring w(list.scene(), "the shop entry \"" + row.itemName + "\" (template " +
+                                     paths::entry_template + ")");
+    const std::string at = o.path() + "/";
+    // Parts the entry finds or reaches through its objects: checked here, so that a template
+    // without one stops the game at start instead of leaving an entry that silently does less.
+    w.image(o.path()); // the panel its tints go to
+    w.slider(at + "Bar");
+    w.button(at + "Buy");
+    w.image(at + "Buy");
+
+    Entry& entry = o.add<Entry>();
+    entry.click = &click;
+    entry.itemInfo = w.text(at + "Info");
+    entry.cost = row.cost;
+    entry.itemName = row.itemName;
+    entry.itemNameENG = row.itemNameENG;
+    entry.normalny = row.normalny;
+    entry.posiadanie = row.posiadanie;
+    entry.sliderfill = &w.object(at + "Bar/Fill");
+    entry.wylacznikbtn = &w.object(at + "Buy");
+    entry.lvlitemku = w.text(at + "Badge/Count");
+    entry.sound = &w.object(at + "Sound");
+    w.audio(at + "Sound")->clip.id = row.sound;
+    w.image(at + "Icon")->sprite.id = row.icon;
+    return entry;
+}
+
+} // namespace
+
+ShopModule::ShopModule(const ContentDir& content, const SceneLayout& main_layout)
+    : table_(read_shop_table(content.read("shop.json"), "content/shop.json")),
+      entry_(main_layout.make_template(paths::entry_template, {})) {
+    check_entry_template();
+}
+
+// One entry of each kind built into a scratch scene: a template that lacks a part stops the game
+// at start, not when the main scene is first built.
+void ShopModule::check_entry_template() const {
+    Runtime scratch;
+    Scene scene(scratch, 1, "main");
+    Click& click = scene.root().add_child("Player").add<Click>();
+    SceneObject& list = scene.root().add_child("List");
+    if (!table_.upgrades.empty())
+        add_entry<UpgradeManager>(list, entry_, "Upgrade", 0, table_.upgrades[0], click);
+    if (!table_.generators.empty())
+        add_entry<ItemManager>(list, entry_, "Generator", 0, table_.generators[0], click);
+}
+
+void ShopModule::install(Scene& scene) {
+    if (scene.number() != 1) return;
+    const Wiring w(scene, "the shop");
+    Click& click = the_click(scene);
+
+    SceneObject& upgrades = w.object(paths::upgrade_list);
+    for (std::size_t i = 0; i < table_.upgrades.size(); ++i) {
+        const ShopRow& row = table_.upgrades[i];
+        auto& entry = add_entry<UpgradeManager>(upgrades, entry_, "Upgrade" + std::to_string(i + 1),
+                                                i, row, click);
+        entry.clickPower = row.power;
+        entry.leveldoobjektu = row.level;
+        entry.czarny = row.czarny;
+        entry.wylacznikbtn->button->bind("PurchasedUpgrade",
+                                         [&entry] { entry.PurchasedUpgrade(); });
+    }
+
+    SceneObject& generators = w.object(paths::generator_list);
+    auto& income = w.object(paths::income).add<GoldPerSec>();
+    for (std::size_t i = 0; i < table_.generators.size(); ++i) {
+        const ShopRow& row = table_.generators[i];
+        auto& entry = add_entry<ItemManager>(generators, entry_,
+                                             "Generator" + std::to_string(i + 1), i, row, click);
+        entry.tickValue = row.power;
+        entry.levelobjektu = row.level;
+        entry.wylacznikbtn->button->bind("PurchasedItem", [&entry] { entry.PurchasedItem(); });
+        income.items.push_back(&entry);
+    }
+    income.gpsDisplay = w.text(paths::income);
+    income.click = &click;
+}
+
+} // namespace klipso
