@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A new player's first run through the real binary: pick a Tuber, name the channel, play, buy and
-# choose a shop Tuber (400 taps pay for it), switch to Polish, quit from the shop and come back.
+# choose a shop Tuber (250 taps pay for it), switch to Polish, quit from the shop and come back.
 source "$(dirname "$0")/lib.bash"
 
 out=$(play "$WORK/save" \
@@ -8,7 +8,7 @@ out=$(play "$WORK/save" \
   "press wyborek2" "frame" \
   "type NameField ab" "press wybornazwy@ConfirmName" "texts" \
   "type NameField Mirra Fans" "press wybornazwy@ConfirmName" \
-  "tap 400" "frame 3" \
+  "tap 250" "frame 3" \
   "press levelMenu_c" "press KupPostac@Tuber01/Buy" "press ustawpostac@Tuber01/Choose" "texts" \
   "press open_settings" "press click_language@Settings/Card/LanguageRow/LanguageButton" "frame" "texts" "quit")
 first=$(sed -n 1p <<<"$out")

@@ -67,6 +67,11 @@ protected:
         click().lvl = level;
         play.press("KupPostac", entry_path(number) + "/Buy");
     }
+    // With exactly the price and exactly the level the Tuber asks for.
+    void buy_exactly(int number) {
+        Level& e = entry(number);
+        buy(number, e.cost_of_character, static_cast<int>(e.required_level));
+    }
     void choose(const std::string& card) { play.press("ustawpostac", card + "/Choose"); }
     std::string notice_text() { return play.text(std::string(kNotice) + "/Message"); }
     std::string tap_picture() { return play.object(kTapTarget).image->sprite.id; }
@@ -87,18 +92,18 @@ TEST_F(TuberShop, AnEntryComesUpLockedWithItsNamePriceLevelAndRating) {
     for (const char* pair : {"Level", "LevelShadow"})
         EXPECT_EQ(play.text(at + "/" + pair), "Level: 2");
     for (const char* pair : {"Buy/Price", "Buy/PriceShadow"})
-        EXPECT_EQ(play.text(at + "/" + pair), "400");
+        EXPECT_EQ(play.text(at + "/" + pair), "250");
     for (const char* pair : {"Rating", "RatingShadow"})
         EXPECT_EQ(play.text(at + "/" + pair), "54%");
     EXPECT_EQ(play.text(entry_path(9) + "/Rating"), "62%"); // 61.5 rounds to the even 62
-    EXPECT_EQ(play.text(entry_path(47) + "/Buy/Price"), "4,500,000,000");
+    EXPECT_EQ(play.text(entry_path(47) + "/Buy/Price"), "2,500,000,000,000");
     EXPECT_EQ(play.object(at + "/RatingBar").slider->value(), 54.0f);
     EXPECT_EQ(play.object(at + "/Portrait").image->sprite.id, "tubers/tuber01");
     expect_owned_look(1, false);
 }
 
 TEST_F(TuberShop, ExactCoinsAndExactLevelBuyTheTuberAndLeaveNoCoins) {
-    buy(1, 400.0f, 2);
+    buy_exactly(1);
     EXPECT_EQ(click().gold, 0.0f);
     EXPECT_EQ(play.prefs().get_int(keys::postac(1), 0), 1);
     expect_owned_look(1, true);
@@ -112,7 +117,9 @@ TEST_F(TuberShop, ExactCoinsAndExactLevelBuyTheTuberAndLeaveNoCoins) {
 }
 
 TEST_F(TuberShop, OneLevelOrOneCoinShortIsRefusedAndChangesNothing) {
-    const std::pair<float, int> short_of[] = {{400.0f, 1}, {399.0f, 2}};
+    const float price = entry(1).cost_of_character;
+    const int needed = static_cast<int>(entry(1).required_level);
+    const std::pair<float, int> short_of[] = {{price, needed - 1}, {price - 1.0f, needed}};
     for (const auto& [gold, level] : short_of) {
         buy(1, gold, level);
         EXPECT_EQ(click().gold, gold);
@@ -126,7 +133,8 @@ TEST_F(TuberShop, OneLevelOrOneCoinShortIsRefusedAndChangesNothing) {
 }
 
 TEST_F(TuberShop, ChoosingAnOwnedTuberShowsItAtOnceAndItsRateSetsTheDislikes) {
-    buy(28, 12000000.0f, 15); // Violet Voice, 40 dislikes per hundred likes
+    ASSERT_EQ(entry(28).reputation, 40.0f); // Violet Voice, 40 dislikes per hundred likes
+    buy_exactly(28);
     choose(entry_path(28));
     EXPECT_EQ(tap_picture(), "tubers/tuber28");
     EXPECT_EQ(play.prefs().get_int(keys::dziala, 0), 28);
@@ -154,11 +162,11 @@ TEST_F(TuberShop, PolishNoticesAndALanguageOutsideBothKeepTheLastText) {
     play.prefs().set_int(keys::jezyk, 1);
     buy(1, 0.0f, 1);
     EXPECT_EQ(notice_text(), "Brakuje ci monet lub poziomu");
-    buy(2, 600.0f, 2);
+    buy_exactly(2);
     EXPECT_EQ(notice_text(), "Udało Ci się zakupić postać");
 
     play.prefs().set_int(keys::jezyk, 2);
-    buy(1, 400.0f, 2);
+    buy_exactly(1);
     EXPECT_EQ(play.prefs().get_int(keys::postac(1), 0), 1); // the purchase itself happens
     EXPECT_EQ(notice_text(), "Udało Ci się zakupić postać");
     EXPECT_EQ(play.audio().plays_of("sounds/confirm"), 2u);
@@ -171,7 +179,7 @@ TEST_F(TuberShop, PolishNoticesAndALanguageOutsideBothKeepTheLastText) {
 }
 
 TEST_F(TuberShop, OwnedTubersAndTheActiveOneSurviveARestart) {
-    buy(3, 1400.0f, 3);
+    buy_exactly(3);
     choose(entry_path(3));
     play.frames(1);
     restart(); // straight from the shop
@@ -205,7 +213,7 @@ TEST_F(TuberShop, TheStartingSlotKeepsTheSceneLookUntilAStartingTuberIsPicked) {
 
 TEST_F(TuberShop, AStartingZenboltBringsItsRateBackAtEveryStartUntilChosenAgain) {
     play.press("wyborek1");
-    buy(28, 12000000.0f, 15);
+    buy_exactly(28);
     choose(entry_path(28));
     restart();
     EXPECT_EQ(play.prefs().get_int(keys::dziala, 0), 28);
