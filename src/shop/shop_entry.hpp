@@ -30,8 +30,6 @@ public:
     TextElement* lvlitemku = nullptr;    // shows `count`
     SceneObject* sound = nullptr;        // the purchase sound's audio source
 
-    // A generator in a hidden tab earns all the same, so its count is loaded with the scene.
-    bool create_while_hidden() const override { return true; }
     void create() override;
     void frame() override;
 

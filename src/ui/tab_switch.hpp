@@ -1,5 +1,6 @@
 #pragma once
-// Shows one panel of a menu's tabs (Tubers or Items, per click or per second) and hides the rest.
+// Brings one panel of a menu's tabs into view (Tubers or Items, per click or per second). The
+// others only leave the view: generators in the hidden tab go on earning, as menus out of view do.
 
 #include "platform/scene/scene.hpp"
 
@@ -11,7 +12,7 @@ class TabSwitch final : public Component {
 public:
     std::vector<SceneObject*> panels;
     void show(std::size_t index) {
-        for (std::size_t i = 0; i < panels.size(); ++i) panels[i]->set_active(i == index);
+        for (std::size_t i = 0; i < panels.size(); ++i) panels[i]->ensure_canvas().enabled = i == index;
     }
 };
 

@@ -153,7 +153,7 @@ TEST_F(GoldPerSecTest, IncomeStartsWithTheSceneWhileTheShopIsClosed) {
     shop.play.frames(1);
     const float saved = shop.play.prefs().get_float(keys::gold);
     shop.play.restart();
-    ASSERT_FALSE(shop.play.object(test::kGeneratorList).active_in_hierarchy())
+    ASSERT_FALSE(shop.play.object(test::kGeneratorList).visible())
         << "the generators' tab starts hidden";
     const float per_tick = static_cast<float>(shop.generator(1).tickValue) / 10.0f;
     EXPECT_FLOAT_EQ(shop.click().gold, saved + per_tick) << "the tick at creation pays";

@@ -28,16 +28,6 @@ public:
 };
 
 // Created with the scene although its object starts hidden.
-class EagerProbe final : public Component {
-public:
-    EagerProbe(Journal& j, std::string name) : journal(j), name(std::move(name)) {}
-    bool create_while_hidden() const override { return true; }
-    void create() override { journal.lines.push_back(name + ".create"); }
-    void frame() override { journal.lines.push_back(name + ".frame"); }
-    Journal& journal;
-    std::string name;
-};
-
 class Ticker final : public Component {
 public:
     int ticks = 0;
@@ -80,26 +70,6 @@ TEST(Scene, ComponentsAreCreatedOnceBeforeTheirFirstFrameAndOnlyWhileActive) {
     hidden->set_active(true);
     e.director.step(0.1f);
     EXPECT_EQ(j.lines, (std::vector<std::string>{"a.frame", "b.create", "b.frame"}));
-}
-
-TEST(Scene, AHiddenComponentCanAskToBeCreatedWithTheSceneButRunsNoFrameUntilShown) {
-    Engine e;
-    Journal j;
-    SceneObject* menu = nullptr;
-    e.director.add_scene(1, "main", [&](Scene& s) {
-        menu = &s.root().add_child("menu");
-        menu->set_active(false);
-        menu->add_child("entry").add<EagerProbe>(j, "entry");
-        menu->add_child("other").add<Probe>(j, "other");
-    });
-    e.director.start(1);
-    EXPECT_EQ(j.lines, std::vector<std::string>{"entry.create"});
-    e.director.step(0.1f);
-    EXPECT_EQ(j.lines, std::vector<std::string>{"entry.create"}) << "no frame while hidden";
-    j.lines.clear();
-    menu->set_active(true);
-    e.director.step(0.1f);
-    EXPECT_EQ(j.lines, (std::vector<std::string>{"entry.frame", "other.create", "other.frame"}));
 }
 
 TEST(Scene, RoutinesTickAtOnceThenOnTheFirstFrameAfterEachWait) {

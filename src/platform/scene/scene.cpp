@@ -195,10 +195,10 @@ void Scene::destroy(SceneObject& object) {
 }
 
 void Scene::create_pending(SceneObject& subtree) {
-    const bool active = subtree.active_in_hierarchy();
+    if (!subtree.active_in_hierarchy()) return;
     for (std::size_t i = 0; i < subtree.components_.size(); ++i) {
         Component* c = subtree.components_[i].get();
-        if (c->created_ || !c->enabled || (!active && !c->create_while_hidden())) continue;
+        if (c->created_ || !c->enabled) continue;
         c->created_ = true;
         c->create();
         if (ending_) return;

@@ -31,9 +31,6 @@ public:
     virtual void frame() {}
     // Called when the game goes to the background and again when it comes back.
     virtual void application_paused() {}
-    // Created with the scene even while its object is hidden: for components whose loaded state
-    // others read from the start (a generator's units in a hidden tab earn income all the same).
-    virtual bool create_while_hidden() const { return false; }
 
     bool enabled = true;
 
