@@ -7,6 +7,8 @@
 #include "items/saturating.hpp"
 #include "platform/prefs/prefs.hpp"
 
+#include <cstring>
+
 namespace klipso {
 
 namespace {
@@ -54,18 +56,22 @@ void ItemUpgrade::frame() {
         btn->button->interactable = true;
 }
 
-void ItemUpgrade::write_texts(std::size_t language) const {
-    const UpgradeTexts& t = kTexts[language];
+void ItemUpgrade::write_texts(std::size_t language) {
     const ItemSlot& s = slot();
-    if (s.lvl == 0) {
-        set_text(s.buttontext, t.unlock);
-        set_text(s.displayklik, t.make_more);
-    } else {
-        set_text(s.buttontext, t.upgrade);
-        set_text(s.displayklik, "+" + plain_integer(s.klik) + t.per_click);
+    ComposedTexts& c = composed_;
+    const bool same_cost = std::memcmp(&c.cost, &s.cost, sizeof(float)) == 0; // NaN-safe
+    if (c.lvl != s.lvl || c.klik != s.klik || !same_cost || c.language != language) {
+        const UpgradeTexts& t = kTexts[language];
+        c = {s.lvl, s.klik, s.cost, language,
+             s.lvl == 0 ? t.unlock : t.upgrade,
+             s.lvl == 0 ? std::string(t.make_more) : "+" + plain_integer(s.klik) + t.per_click,
+             t.cost + number_text(s.cost) + "$",
+             t.level + plain_integer(s.lvl)};
     }
-    set_text(s.displaycost, t.cost + number_text(s.cost) + "$");
-    set_text(s.displaylvl, t.level + plain_integer(s.lvl));
+    set_text(s.buttontext, c.button);
+    set_text(s.displayklik, c.bonus);
+    set_text(s.displaycost, c.price);
+    set_text(s.displaylvl, c.level);
 }
 
 // The panel's count can be a frame old; the saved count is what the purchase takes from, and

@@ -11,6 +11,7 @@
 #include "platform/scene/scene.hpp"
 
 #include <cstdint>
+#include <string>
 
 namespace klipso {
 
@@ -34,10 +35,19 @@ public:
     void Upgrade();
 
 private:
+    // The four texts as last composed, and what they were composed from: the texts are applied
+    // on every frame, but formatted again only when the level, bonus, price or language change.
+    struct ComposedTexts {
+        std::int32_t lvl = -1, klik = 0;
+        float cost = 0.0f;
+        std::size_t language = 0;
+        std::string button, bonus, price, level;
+    };
     ItemSlot& slot() const;
-    void write_texts(std::size_t language) const;
+    void write_texts(std::size_t language);
     bool has_copies(const ItemSlot& s) const;
     const ItemRow& row_;
+    ComposedTexts composed_;
 };
 
 using item1 = ItemMember<ItemUpgrade, 1>;

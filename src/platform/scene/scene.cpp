@@ -44,13 +44,18 @@ Canvas& SceneObject::ensure_canvas() {
     return *canvas;
 }
 Animator& SceneObject::ensure_animator() {
-    if (!animator) animator = std::make_unique<Animator>(scene_->runtime().animations);
+    if (!animator) {
+        animator = std::make_unique<Animator>(scene_->runtime().animations);
+        scene_->structure_changed();
+    }
     return *animator;
 }
 ParticleEffect& SceneObject::ensure_particles() {
-    if (!particles)
+    if (!particles) {
         particles = std::make_unique<ParticleEffect>(
             static_cast<std::uint32_t>(std::hash<std::string>{}(path())));
+        scene_->structure_changed();
+    }
     return *particles;
 }
 AudioSource& SceneObject::ensure_audio() {
@@ -213,8 +218,11 @@ void Scene::start() { create_pending(*root_); }
 
 void Scene::rebuild_order() {
     order_.clear();
+    animated_.clear();
     std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
         if (o.destroyed_) return;
+        // The few objects that move by themselves, so a frame need not walk the whole tree.
+        if (o.animator || o.particles || o.input) animated_.push_back(&o);
         for (const auto& c : o.components_) order_.emplace_back(&o, c.get());
         for (const auto& child : o.children_) walk(*child);
     };
@@ -226,8 +234,8 @@ void Scene::step() {
     if (ending_) return;
     if (order_dirty_) rebuild_order();
     // A copy: steps may clone or destroy objects, which only take effect from the next frame.
-    const auto order = order_;
-    for (const auto& [object, component] : order) {
+    running_ = order_; // reuses its capacity, so a frame allocates nothing here
+    for (const auto& [object, component] : running_) {
         if (ending_) return;
         if (object->destroyed_ || !component->enabled || !object->active_in_hierarchy()) continue;
         if (!component->created_) {
@@ -270,22 +278,21 @@ void Scene::run_routines() {
 }
 
 void Scene::advance_effects() {
+    if (order_dirty_) rebuild_order();
     const float dt = runtime_->clock.delta;
-    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
-        if (!o.active_ || o.destroyed_) return;
-        if (o.animator) {
-            o.animator->advance(dt);
-            o.pose = o.animator->pose();
+    for (SceneObject* o : animated_) {
+        if (o->destroyed_ || !o->active_in_hierarchy()) continue;
+        if (o->animator) {
+            o->animator->advance(dt);
+            o->pose = o->animator->pose();
         }
-        if (o.particles) o.particles->advance(dt);
-        if (o.input) {
-            if (o.input->text_view && o.input->text_view->text)
-                o.input->text_view->text->text = o.input->text;
-            if (o.input->placeholder_view) o.input->placeholder_view->set_active(o.input->text.empty());
+        if (o->particles) o->particles->advance(dt);
+        if (o->input) {
+            if (o->input->text_view && o->input->text_view->text)
+                o->input->text_view->text->text = o->input->text;
+            if (o->input->placeholder_view) o->input->placeholder_view->set_active(o->input->text.empty());
         }
-        for (std::size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
-    };
-    walk(*root_);
+    }
 }
 
 void Scene::sweep_destroyed() {

@@ -183,6 +183,7 @@ public:
 
     // Every object in draw order (parents before children, siblings in order).
     void visit(const std::function<void(SceneObject&)>& fn) const;
+    // Objects, components or moving parts were added or removed: the frame's lists are rebuilt.
     void structure_changed() { order_dirty_ = true; }
 
 private:
@@ -202,6 +203,8 @@ private:
     Vec2 design_size_;
     std::unique_ptr<SceneObject> root_;
     std::vector<std::pair<SceneObject*, Component*>> order_;
+    std::vector<std::pair<SceneObject*, Component*>> running_; // this frame's copy of order_
+    std::vector<SceneObject*> animated_; // objects with an animator, particles or an input field
     bool order_dirty_ = true;
     bool ending_ = false;
     bool has_destroyed_ = false;
