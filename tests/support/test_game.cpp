@@ -1,6 +1,7 @@
 #include "support/test_game.hpp"
 
 #include "app/driver.hpp"
+#include "core/keys.hpp"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -47,6 +48,12 @@ void TestGame::open() {
         };
     }
     game_ = std::make_unique<Game>(o);
+    if (options_.first_run_done && !game_->prefs().has(keys::dziala)) {
+        game_->prefs().set_int(keys::postac(100), 100);
+        game_->prefs().set_int(keys::dziala, 100);
+        game_->prefs().set_string(keys::pseudonim, "Test Channel");
+        game_->prefs().set_int(keys::pseudonimwpis, 1);
+    }
     reach_main_scene();
 }
 
@@ -60,7 +67,8 @@ void TestGame::reach_main_scene() {
 }
 
 void TestGame::frames(int n, float dt) {
-    for (int i = 0; i < n; ++i) game_->frame(dt);
+    for (int i = 0; i < n; ++i)
+        game_->frame(dt);
 }
 
 void TestGame::press(const std::string& handler, const std::string& object) {

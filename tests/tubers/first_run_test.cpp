@@ -70,6 +70,14 @@ TEST(FirstRun, QuittingOnTheNameScreenResumesThereAndANameIsAskedOnlyOnce) {
     EXPECT_FALSE(screen_shown(play.object(kFirstPick)));
 }
 
+TEST(FirstRun, ATestGamePastTheFirstRunShowsNoFirstRunScreen) {
+    TestGame play({.first_run_done = true});
+    play.frames(1);
+    EXPECT_FALSE(screen_shown(play.object(kFirstPick)));
+    EXPECT_FALSE(screen_shown(play.object(kNameScreen)));
+    EXPECT_EQ(play.text("Menus/MainMenu/Channel/ChannelName"), "Test Channel");
+}
+
 // What the player typed, what the warning line says after the confirm, and what is saved.
 struct NameCase {
     const char* what;
