@@ -4,13 +4,15 @@
 #include "app/game.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace klipso::bench {
 
 class BenchGame {
 public:
-    BenchGame();
+    // `before_start` runs on the new game before it starts (a window gives its sound device).
+    explicit BenchGame(std::function<void(Game&)> before_start = {});
     ~BenchGame();
     Game& game() { return *game_; }
 

@@ -9,6 +9,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -23,8 +25,7 @@ constexpr int kMainScene = 1;
 std::string strip_comment(const std::string& line) {
     // '#' starts a comment at the start of the line or after a space, so "#" inside a word stays.
     for (std::size_t i = 0; i < line.size(); ++i)
-        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
-            return line.substr(0, i);
+        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
     return line;
 }
 
@@ -38,8 +39,7 @@ bool parse_number(const std::string& s, T& out) {
 std::string rest_of(std::istringstream& args) {
     std::string rest;
     std::getline(args >> std::ws, rest);
-    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r'))
-        rest.pop_back();
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.pop_back();
     return rest;
 }
 
@@ -118,6 +118,16 @@ int ScriptDriver::run(std::istream& script) {
         out_.flush();
     }
     return 0;
+}
+
+int ScriptDriver::run_file(const std::string& file, std::ostream& err) {
+    if (file == "-") return run(std::cin);
+    std::ifstream in(file);
+    if (!in) {
+        err << "klipso: cannot read the script " << file << "\n";
+        return 1;
+    }
+    return run(in);
 }
 
 void ScriptDriver::execute(const std::string& command, std::istringstream& args,

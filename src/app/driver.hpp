@@ -41,6 +41,8 @@ public:
     bool wait_for_main_scene();
     // Returns the exit status: 0 after `quit` or the end of the script, 2 on a bad line.
     int run(std::istream& script);
+    // Runs the script in `file`, or standard input for "-"; 1 (said on `err`) if it cannot be read.
+    int run_file(const std::string& file, std::ostream& err);
 
     // Window back ends: runs one frame (drawing included); by default a headless frame.
     std::function<void(float dt)> run_frame;

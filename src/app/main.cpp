@@ -41,17 +41,7 @@ int run_headless(Game& game, const std::string& script) {
         std::cerr << "klipso: the start scene never handed over to the main scene\n";
         return 1;
     }
-    int status = 0;
-    if (script == "-") {
-        status = driver.run(std::cin);
-    } else {
-        std::ifstream in(script);
-        if (!in) {
-            std::cerr << "klipso: cannot read the script " << script << "\n";
-            return 1;
-        }
-        status = driver.run(in);
-    }
+    const int status = driver.run_file(script, std::cerr);
     if (!game.save_now()) return status ? status : 1;
     return status;
 }

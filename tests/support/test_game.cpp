@@ -54,6 +54,7 @@ void TestGame::open() {
         game_->prefs().set_string(keys::pseudonim, "Test Channel");
         game_->prefs().set_int(keys::pseudonimwpis, 1);
     }
+    if (options_.before_start) options_.before_start(*game_);
     reach_main_scene();
 }
 
@@ -67,8 +68,7 @@ void TestGame::reach_main_scene() {
 }
 
 void TestGame::frames(int n, float dt) {
-    for (int i = 0; i < n; ++i)
-        game_->frame(dt);
+    for (int i = 0; i < n; ++i) game_->frame(dt);
 }
 
 void TestGame::press(const std::string& handler, const std::string& object) {

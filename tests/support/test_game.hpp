@@ -9,6 +9,7 @@
 #include "platform/scene/scene.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,8 @@ struct TestGameOptions {
     // A player past the first run (Zenbolt picked, the channel named), so that no first-run
     // screen covers the main screen; a save that names an active Tuber is left as it is.
     bool first_run_done = false;
+    // Runs on the new game before it starts (a back end gives its sound device here).
+    std::function<void(Game&)> before_start = {};
 };
 
 class TestGame {

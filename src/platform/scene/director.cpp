@@ -33,6 +33,12 @@ void Director::reload() {
     if (current_) load(current_->number());
 }
 
+void Director::unload() {
+    pending_.reset();
+    if (current_) current_->end();
+    current_.reset();
+}
+
 void Director::begin_frame(float dt) {
     runtime_.clock.delta = dt;
     runtime_.clock.time += static_cast<double>(dt);

@@ -26,6 +26,8 @@ public:
     // runs in the meantime.
     void load(int number);
     void reload();
+    // The game is closing: the current scene goes now, before the services it uses.
+    void unload();
 
     Scene* current() const { return current_.get(); }
     bool has_scene(int number) const { return builders_.contains(number); }

@@ -1,0 +1,54 @@
+#pragma once
+// Fonts of the window back end (SDL2_ttf): DejaVu Sans regular and bold at any pixel size, and
+// Noto Color Emoji for emoji runs. The emoji font has a single bitmap size (109), so emoji are
+// rasterised at that size and scaled to the text around them.
+//
+// Implements: opening every font at start (a missing or broken font stops the game with its
+// file name), text fonts by (pixel size, bold) kept open, the emoji font.
+
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace klipso::sdl {
+
+// An asset the window cannot do without (a font); the message names the file.
+struct AssetError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct FontFiles {
+    std::filesystem::path regular;
+    std::filesystem::path bold;
+    std::filesystem::path emoji;
+    // Where Debian's fonts-dejavu-core and fonts-noto-color-emoji put them.
+    static FontFiles system();
+};
+
+class Fonts {
+public:
+    static constexpr int kEmojiBitmapSize = 109;
+
+    // Opens all three; throws AssetError naming the file that cannot be used.
+    explicit Fonts(FontFiles files);
+    ~Fonts();
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+
+    TTF_Font* text(int pixel_size, bool bold);
+    TTF_Font* emoji() const { return emoji_; }
+    bool text_has_glyph(char32_t cp) const;
+    bool emoji_has_glyph(char32_t cp) const;
+
+private:
+    FontFiles files_;
+    TTF_Font* probe_ = nullptr; // regular, for glyph coverage
+    TTF_Font* emoji_ = nullptr;
+    std::map<std::pair<int, bool>, TTF_Font*> sized_;
+};
+
+} // namespace klipso::sdl

@@ -1,0 +1,208 @@
+#include "backends/sdl/front_end.hpp"
+
+#include "app/game.hpp"
+#include "backends/headless/recording_audio.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/screen.hpp"
+
+#include <algorithm>
+#include <set>
+#include <thread>
+
+namespace klipso::sdl {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The longest step a frame may take: after a stall the game does not leap ahead.
+constexpr float kLongestFrame = 0.25f;
+constexpr std::uint64_t kDecodeAheadFrames = 300;
+
+// The files of every image the main scene shows when it opens, from a scratch copy of its layout.
+std::vector<std::filesystem::path> art_shown_at_start(const Game& game,
+                                                      const std::filesystem::path& assets) {
+    Runtime scratch;
+    Scene scene(scratch, -1, "art");
+    game.main_layout().build(scene);
+    std::set<std::filesystem::path> files;
+    const auto add = [&](const Sprite& s) {
+        if (auto f = image_file(assets, s.id); !f.empty()) files.insert(f);
+    };
+    scene.visit([&](SceneObject& o) {
+        if (!o.visible()) return;
+        if (o.image) add(o.image->sprite);
+        if (o.particles) add(o.particles->settings.sprite);
+    });
+    return {files.begin(), files.end()};
+}
+
+} // namespace
+
+FrontEnd::FrontEnd(Game& game, FrontEndOptions options)
+    : game_(game), options_(std::move(options)) {
+    if (options_.scripted) options_.window.vsync = false;
+    const auto assets = game.content().root() / "assets";
+    video_ = std::make_unique<VideoSystem>();
+    // The main screen's art decodes on other threads while the window and renderer start.
+    decoder_ = std::make_unique<ImageDecoder>(4);
+    decoder_->ask(art_shown_at_start(game, assets));
+    window_ = std::make_unique<Window>(options_.window);
+    const auto complain = [&game](const std::string& line) { game.log().error(line); };
+    fonts_ = std::make_unique<Fonts>(options_.fonts);
+    texts_ = std::make_unique<TextCache>(window_->renderer(), *fonts_);
+    images_ = std::make_unique<ImageCache>(window_->renderer(), assets, complain, decoder_.get());
+    painter_ = std::make_unique<ScenePainter>(window_->renderer(), *texts_, *images_);
+    input_ = std::make_unique<InputRouter>(*painter_);
+    audio_ = std::make_unique<MixerAudio>(assets, complain);
+    if (auto error = window_->set_icon(assets / "icon" / "klipso-clicker-256.png"); !error.empty())
+        complain(error);
+    SDL_StopTextInput(); // typing starts when an input field takes the focus
+    game_.use_audio(audio_.get());
+    earlier_on_loaded_ = game_.director().on_loaded;
+    game_.director().on_loaded = [this](Scene& scene) {
+        input_->scene_changed();
+        if (earlier_on_loaded_) earlier_on_loaded_(scene);
+    };
+    update_screen();
+}
+
+FrontEnd::~FrontEnd() {
+    game_.director().unload();
+    game_.director().on_loaded = earlier_on_loaded_;
+    game_.use_audio(game_.recording_audio());
+}
+
+void FrontEnd::update_screen() {
+    Screen& screen = *game_.runtime().screen;
+    screen.width = window_->pixel_width();
+    screen.height = window_->pixel_height();
+}
+
+void FrontEnd::frame(float dt) {
+    update_screen();
+    game_.begin_frame(dt);
+    poll_events();
+    game_.end_frame();
+    audio_->update();
+    draw();
+    window_->present();
+    texts_->end_frame();
+    images_->end_frame();
+    // Art decoded ahead but still not shown a few seconds in belongs to hidden screens.
+    if (++frames_drawn_ == kDecodeAheadFrames) decoder_->release();
+}
+
+void FrontEnd::draw() {
+    Scene* scene = game_.scene();
+    const Vec2 design = scene ? scene->design_size() : Vec2{540.0f, 960.0f};
+    const CanvasFit fit = CanvasFit::fit(design, window_->pixel_width(), window_->pixel_height());
+    PaintOptions paint;
+    paint.focused = input_->focused();
+    paint.caret_visible = input_->caret_visible();
+    if (!scene) {
+        SDL_SetRenderDrawColor(window_->renderer(), 30, 30, 30, 255);
+        SDL_RenderClear(window_->renderer());
+        return;
+    }
+    painter_->paint(*scene, fit, paint);
+    input_->after_paint(*scene);
+}
+
+std::string FrontEnd::screenshot(const std::filesystem::path& file) {
+    draw();
+    std::string error = window_->save_png(file);
+    window_->present();
+    return error;
+}
+
+void FrontEnd::poll_events() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        handle(e);
+}
+
+void FrontEnd::handle(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        quit_ = true;
+        return;
+    case SDL_WINDOWEVENT:
+        return window_event(e.window);
+    case SDL_APP_WILLENTERBACKGROUND:
+        if (!options_.scripted) set_background(true);
+        return;
+    case SDL_APP_DIDENTERFOREGROUND:
+        if (!options_.scripted) set_background(false);
+        return;
+    default:
+        break;
+    }
+    if (!background_) input_->handle(e, window_->pixels_per_point());
+}
+
+void FrontEnd::window_event(const SDL_WindowEvent& e) {
+    switch (e.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        update_screen();
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        quit_ = true;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+        if (!options_.scripted) set_background(true);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_RESTORED:
+        if (!options_.scripted) set_background(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void FrontEnd::set_background(bool background) {
+    if (background == background_) return;
+    background_ = background;
+    if (background)
+        game_.go_background();
+    else
+        game_.go_foreground();
+}
+
+void FrontEnd::pace(Clock::time_point frame_start) {
+    const int asked = game_.runtime().screen->target_frame_rate;
+    window_->set_vsync(asked <= 0);
+    // With vsync the present waits already; the cap only matters where vsync does not work.
+    const int rate = asked > 0 ? asked : window_->refresh_rate();
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+    std::this_thread::sleep_until(frame_start + period);
+}
+
+int FrontEnd::run() {
+    auto last = Clock::now();
+    while (!quit_) {
+        const auto start = Clock::now();
+        if (background_) {
+            // Nothing runs while the game is away; the window still answers and redraws.
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, 250)) handle(e);
+            poll_events();
+            draw();
+            window_->present();
+            last = Clock::now();
+            continue;
+        }
+        const float dt =
+            std::clamp(std::chrono::duration<float>(start - last).count(), 0.0f, kLongestFrame);
+        last = start;
+        frame(dt);
+        pace(start);
+    }
+    return 0;
+}
+
+} // namespace klipso::sdl

@@ -1,0 +1,94 @@
+#pragma once
+// The game in a window: one object that owns the window, fonts, caches, painter, input and
+// sound, and runs the frame loop over a Game.
+//
+// A frame: the game's clock and service answers (begin_frame), then the window's events (presses
+// reach the buttons the last frame drew), then components, routines, animation and saving
+// (end_frame), then drawing. Losing focus, being minimised or the system sending the app to the
+// background sends the game to the background (it saves, and no frames run until it is back);
+// closing the window ends the loop.
+
+#include "backends/sdl/fonts.hpp"
+#include "backends/sdl/image_cache.hpp"
+#include "backends/sdl/image_decoder.hpp"
+#include "backends/sdl/input_router.hpp"
+#include "backends/sdl/mixer_audio.hpp"
+#include "backends/sdl/scene_painter.hpp"
+#include "backends/sdl/text_cache.hpp"
+#include "backends/sdl/window.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace klipso {
+class Game;
+}
+
+namespace klipso::sdl {
+
+struct FrontEndOptions {
+    WindowOptions window;
+    FontFiles fonts = FontFiles::system();
+    // A script drives the frames: fixed steps, no vsync, no pacing, and the script (not the
+    // window's focus) says when the game goes to the background.
+    bool scripted = false;
+};
+
+class FrontEnd {
+public:
+    // Opens the window, the fonts and the sound, and gives the sound to `game` (before its
+    // start). Throws NoDisplay, WindowError or AssetError.
+    FrontEnd(Game& game, FrontEndOptions options);
+    // Ends the scene first: its sound sources must go before the sound device.
+    ~FrontEnd();
+    FrontEnd(const FrontEnd&) = delete;
+    FrontEnd& operator=(const FrontEnd&) = delete;
+
+    // One whole frame of `dt` seconds, drawn and presented.
+    void frame(float dt);
+    // Draws the current state without running the game (not presented).
+    void draw();
+    // Draws the current state and saves it as PNG; an error text, empty on success.
+    std::string screenshot(const std::filesystem::path& file);
+    // Plays until the window closes (or the system quits the game); returns the exit status.
+    int run();
+    // What the loop does with one event (tests send their own).
+    void handle(const SDL_Event& event);
+
+    bool quit_requested() const { return quit_; }
+    bool in_background() const { return background_; }
+    Window& window() { return *window_; }
+    TextCache& texts() { return *texts_; }
+    ScenePainter& painter() { return *painter_; }
+    InputRouter& input() { return *input_; }
+    MixerAudio& audio() { return *audio_; }
+
+private:
+    void poll_events();
+    void window_event(const SDL_WindowEvent& e);
+    void set_background(bool background);
+    void update_screen();
+    void pace(std::chrono::steady_clock::time_point frame_start);
+
+    Game& game_;
+    FrontEndOptions options_;
+    std::unique_ptr<VideoSystem> video_;
+    std::unique_ptr<ImageDecoder> decoder_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Fonts> fonts_;
+    std::unique_ptr<TextCache> texts_;
+    std::unique_ptr<ImageCache> images_;
+    std::unique_ptr<ScenePainter> painter_;
+    std::unique_ptr<InputRouter> input_;
+    std::unique_ptr<MixerAudio> audio_;
+    std::function<void(Scene&)> earlier_on_loaded_; // given back when the window goes
+    bool quit_ = false;
+    bool background_ = false;
+    std::uint64_t frames_drawn_ = 0;
+};
+
+} // namespace klipso::sdl

@@ -1,0 +1,208 @@
+#include "backends/sdl/image_cache.hpp"
+
+#include "backends/sdl/asset_files.hpp"
+#include "backends/sdl/image_decoder.hpp"
+#include "platform/content/content_error.hpp"
+#include "platform/content/json_reader.hpp"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <algorithm>
+
+namespace klipso::sdl {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Whether every pixel of `region` of an ARGB surface has full alpha.
+bool fully_opaque(const SDL_Surface* s, SDL_Rect region) {
+    for (int y = std::max(region.y, 0); y < std::min(region.y + region.h, s->h); ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = std::max(region.x, 0); x < std::min(region.x + region.w, s->w); ++x)
+            if ((row[x] >> 24) != 0xff) return false;
+    }
+    return true;
+}
+
+SDL_Surface* blank(int w, int h) {
+    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+}
+
+// Halving steps first, so every source pixel counts in the result (nearly a box filter), then a
+// last linear step to the exact size.
+SDL_Surface* shrink(SDL_Surface* source, int width, int height) {
+    SDL_Surface* current = source;
+    while (current->w >= 2 * width && current->h >= 2 * height) {
+        SDL_Surface* half = blank(current->w / 2, current->h / 2);
+        if (!half || SDL_SoftStretchLinear(current, nullptr, half, nullptr) != 0) {
+            SDL_FreeSurface(half);
+            break;
+        }
+        if (current != source) SDL_FreeSurface(current);
+        current = half;
+    }
+    SDL_Surface* exact = blank(width, height);
+    if (exact && SDL_SoftStretchLinear(current, nullptr, exact, nullptr) != 0) {
+        SDL_FreeSurface(exact);
+        exact = nullptr;
+    }
+    if (current != source) SDL_FreeSurface(current);
+    return exact;
+}
+
+SDL_Texture* upload(SDL_Renderer* renderer, SDL_Surface* pixels, SDL_ScaleMode scale) {
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, pixels);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, scale);
+    return t;
+}
+
+} // namespace
+
+fs::path image_file(const fs::path& assets, const std::string& sprite_id) {
+    return asset_file(assets, sprite_id, {".png", ".svg"});
+}
+
+ImageCache::ImageCache(SDL_Renderer* renderer, fs::path assets, Complaint complain,
+                       ImageDecoder* decoder)
+    : renderer_(renderer), assets_(std::move(assets)), complain_(std::move(complain)),
+      decoder_(decoder) {}
+
+ImageCache::~ImageCache() {
+    for (auto& [key, copy] : shrunk_)
+        if (copy.texture) SDL_DestroyTexture(copy.texture);
+    for (auto& [id, e] : images_) {
+        if (e.texture) SDL_DestroyTexture(e.texture);
+        SDL_FreeSurface(e.pixels);
+    }
+}
+
+ImageCache::Entry& ImageCache::entry(const std::string& sprite_id) {
+    auto it = images_.find(sprite_id);
+    if (it == images_.end()) {
+        it = images_.emplace(sprite_id, Entry{}).first;
+        load(sprite_id, it->second);
+    }
+    it->second.last_used = frame_;
+    return it->second;
+}
+
+const ImageInfo& ImageCache::info(const std::string& sprite_id) {
+    return entry(sprite_id).info;
+}
+
+SDL_Surface* ImageCache::pixels(Entry& e) {
+    if (e.pixels || e.file.empty()) return e.pixels;
+    if (decoder_) e.pixels = decoder_->take(e.file);
+    if (!e.pixels) {
+        ++decodes_;
+        e.pixels = decode_image(e.file);
+    }
+    return e.pixels;
+}
+
+void ImageCache::load(const std::string& sprite_id, Entry& e) {
+    // Ids come from content; one that climbs out of assets/ is refused like a missing file.
+    const fs::path file = image_file(assets_, sprite_id);
+    if (file.empty()) {
+        complain_("the image " + (assets_ / sprite_id).string() +
+                  ".png is missing; a placeholder is shown");
+        return;
+    }
+    e.file = file;
+    SDL_Surface* p = pixels(e);
+    if (!p) {
+        complain_("the image " + file.string() + " cannot be read (" + IMG_GetError() +
+                  "); a placeholder is shown");
+        e.file.clear();
+        return;
+    }
+    ImageInfo& info = e.info;
+    info.usable = true;
+    info.width = p->w;
+    info.height = p->h;
+    info.opaque = fully_opaque(p, {0, 0, p->w, p->h});
+    const Slices& slices = slices_of(file.parent_path());
+    if (auto it = slices.insets.find(file.filename().string()); it != slices.insets.end()) {
+        const Insets& px = it->second;
+        info.slice_scale = slices.scale;
+        info.insets = {px.left / slices.scale, px.top / slices.scale, px.right / slices.scale,
+                       px.bottom / slices.scale};
+        const int l = static_cast<int>(px.left), t = static_cast<int>(px.top);
+        info.centre_opaque = fully_opaque(p, {l, t, p->w - l - static_cast<int>(px.right),
+                                              p->h - t - static_cast<int>(px.bottom)});
+    }
+}
+
+SDL_Texture* ImageCache::texture(const std::string& sprite_id) {
+    Entry& e = entry(sprite_id);
+    if (e.texture || !e.info.usable) return e.texture;
+    if (SDL_Surface* p = pixels(e)) e.texture = upload(renderer_, p, SDL_ScaleModeLinear);
+    return e.texture;
+}
+
+SDL_Texture* ImageCache::shrunk(const std::string& sprite_id, int width, int height) {
+    const auto key = std::make_tuple(sprite_id, width, height);
+    if (auto it = shrunk_.find(key); it != shrunk_.end()) {
+        it->second.last_used = frame_;
+        return it->second.texture;
+    }
+    Copy& copy = shrunk_[key];
+    copy.last_used = frame_;
+    Entry& e = entry(sprite_id);
+    if (!e.info.usable || width <= 0 || height <= 0) return nullptr;
+    if (SDL_Surface* p = pixels(e)) {
+        SDL_Surface* small = shrink(p, width, height);
+        if (small) copy.texture = upload(renderer_, small, SDL_ScaleModeNearest);
+        SDL_FreeSurface(small);
+    }
+    return copy.texture;
+}
+
+void ImageCache::end_frame() {
+    ++frame_;
+    // Decoded pixels serve the copies made in the frames just after loading; then they go.
+    for (auto& [id, e] : images_)
+        if (e.pixels && e.last_used + 2 < frame_) {
+            SDL_FreeSurface(e.pixels);
+            e.pixels = nullptr;
+        }
+    if (frame_ % 60 != 0) return;
+    std::erase_if(shrunk_, [this](auto& kv) {
+        if (kv.second.last_used + kKeepFrames >= frame_) return false;
+        if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
+        return true;
+    });
+}
+
+// {"scale": 2, "slices": {"button.png": {"left", "top", "right", "bottom"}}}, in image pixels.
+const ImageCache::Slices& ImageCache::slices_of(const fs::path& folder) {
+    if (auto it = slices_.find(folder); it != slices_.end()) return it->second;
+    Slices& slices = slices_[folder];
+    const fs::path file = folder / "slices.json";
+    if (!fs::exists(file)) return slices;
+    try {
+        const Json json = read_json_file(file, file.string());
+        const JsonField top(json, file.string(), "");
+        top.only({"scale", "slices"});
+        slices.scale = top.real_or("scale", 1.0f);
+        if (!(slices.scale > 0)) top.at("scale").fail("must be greater than 0");
+        if (auto all = top.maybe("slices")) {
+            for (const auto& [name, value] : all->node().items()) {
+                const JsonField f = all->at(name);
+                f.only({"left", "top", "right", "bottom"});
+                slices.insets[name] = {f.real_or("left", 0), f.real_or("top", 0),
+                                       f.real_or("right", 0), f.real_or("bottom", 0)};
+            }
+        }
+    } catch (const ContentError& e) {
+        // Sliced images then stretch whole; the game goes on.
+        complain_(std::string("nine-slice insets not used: ") + e.what());
+        slices = Slices{};
+    }
+    return slices;
+}
+
+} // namespace klipso::sdl

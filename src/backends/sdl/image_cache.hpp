@@ -1,0 +1,104 @@
+#pragma once
+// Images of the window back end (SDL2_image): a sprite id names a file under assets/
+// ("tubers/zenbolt" is assets/tubers/zenbolt.png, or .svg). A file is decoded once; its texture
+// is made when it is first drawn at its own size, and copies shrunk to the exact pixels they
+// cover are made for art drawn smaller (sharper, and cheap for a software rasteriser). Nine-slice
+// insets come from the slices.json beside the image. A missing or broken image is said once,
+// naming the file, and drawn as a neutral placeholder: the game goes on.
+//
+// Implements: textures by sprite id, PNG and SVG, shrunk copies, nine-slice insets in interface
+// units, opacity (opaque art is drawn without blending), the one-message-per-file rule.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace klipso::sdl {
+
+// Border widths of a nine-slice image, in interface (canvas) units.
+struct Insets {
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    bool empty() const { return left <= 0 && top <= 0 && right <= 0 && bottom <= 0; }
+};
+
+struct ImageInfo {
+    bool usable = false; // false: the file could not be used; draw a placeholder
+    int width = 0;       // pixels of the file
+    int height = 0;
+    Insets insets;              // canvas units
+    float slice_scale = 1.0f;   // image pixels per inset unit
+    bool opaque = false;        // every pixel has full alpha
+    bool centre_opaque = false; // the same for the middle of a nine-slice image
+};
+
+class ImageDecoder;
+
+// The file a sprite id names under `assets` (PNG, else SVG); empty when there is none or the id
+// is not a plain path under assets/.
+std::filesystem::path image_file(const std::filesystem::path& assets, const std::string& sprite_id);
+
+class ImageCache {
+public:
+    using Complaint = std::function<void(const std::string&)>;
+    // Copies and decoded pixels not used for this many frames are let go.
+    static constexpr std::uint64_t kKeepFrames = 300;
+
+    // `decoder`, if given, may hold files already decoded ahead of time.
+    ImageCache(SDL_Renderer* renderer, std::filesystem::path assets, Complaint complain,
+               ImageDecoder* decoder = nullptr);
+    ~ImageCache();
+    ImageCache(const ImageCache&) = delete;
+    ImageCache& operator=(const ImageCache&) = delete;
+
+    const ImageInfo& info(const std::string& sprite_id);
+    // The texture at the file's own size; nullptr when the file cannot be used.
+    SDL_Texture* texture(const std::string& sprite_id);
+    // The image shrunk to exactly `width` x `height` pixels; nullptr when it cannot be made.
+    SDL_Texture* shrunk(const std::string& sprite_id, int width, int height);
+    // Called once a drawn frame.
+    void end_frame();
+
+    std::size_t decodes() const { return decodes_; }
+    std::size_t shrunk_copies() const { return shrunk_.size(); }
+
+private:
+    struct Entry {
+        ImageInfo info;
+        std::filesystem::path file;
+        SDL_Texture* texture = nullptr;
+        SDL_Surface* pixels = nullptr; // decoded, ARGB; kept while copies are being made
+        std::uint64_t last_used = 0;
+    };
+    struct Copy {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t last_used = 0;
+    };
+    struct Slices {
+        float scale = 1.0f;
+        std::map<std::string, Insets, std::less<>> insets; // image pixels, by file name
+    };
+    Entry& entry(const std::string& sprite_id);
+    void load(const std::string& sprite_id, Entry& e);
+    SDL_Surface* pixels(Entry& e);
+    const Slices& slices_of(const std::filesystem::path& folder);
+
+    SDL_Renderer* renderer_;
+    std::filesystem::path assets_;
+    Complaint complain_;
+    ImageDecoder* decoder_;
+    std::map<std::string, Entry, std::less<>> images_;
+    std::map<std::filesystem::path, Slices> slices_;
+    std::map<std::tuple<std::string, int, int>, Copy> shrunk_;
+    std::uint64_t frame_ = 0;
+    std::size_t decodes_ = 0;
+};
+
+} // namespace klipso::sdl

@@ -1,0 +1,56 @@
+#pragma once
+// Decodes image files on worker threads while the window and its renderer start, so the first
+// frame of a scene finds its art ready. Only surfaces are made here (no renderer, no video):
+// textures are made on the game's thread from what is handed over.
+//
+// Implements: a small pool of decoding threads, asked-for files decoded biggest first, handing
+// a decoded file over once (waiting for it if it is still being decoded).
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+struct SDL_Surface;
+
+namespace klipso::sdl {
+
+class ImageDecoder {
+public:
+    explicit ImageDecoder(unsigned threads);
+    // Waits for the file being decoded, if any; what was never handed over is freed.
+    ~ImageDecoder();
+    ImageDecoder(const ImageDecoder&) = delete;
+    ImageDecoder& operator=(const ImageDecoder&) = delete;
+
+    // Queues files to decode, largest first (they take longest).
+    void ask(std::vector<std::filesystem::path> files);
+    // The decoded ARGB surface of `file` (the caller owns it), waiting if it is on its way;
+    // nullptr if it was never asked for (or could not be read).
+    SDL_Surface* take(const std::filesystem::path& file);
+    // The start is over: the threads stop and what was not handed over is freed.
+    void release();
+
+private:
+    struct Slot {
+        bool done = false;
+        SDL_Surface* pixels = nullptr;
+    };
+    void work();
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::filesystem::path> queue_;
+    std::map<std::filesystem::path, Slot> slots_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+// The decoded ARGB pixels of an image file; nullptr (IMG_GetError says why) if it cannot be read.
+SDL_Surface* decode_image(const std::filesystem::path& file);
+
+} // namespace klipso::sdl

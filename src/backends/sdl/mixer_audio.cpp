@@ -1,0 +1,170 @@
+#include "backends/sdl/mixer_audio.hpp"
+
+#include "backends/sdl/asset_files.hpp"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+#include <algorithm>
+#include <cmath>
+
+namespace klipso::sdl {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool is_music(std::string_view clip) {
+    return clip.starts_with("music/");
+}
+
+int mixer_level(float gain) {
+    return static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+} // namespace
+
+MixerAudio::MixerAudio(fs::path assets, Say say)
+    : assets_(std::move(assets)), say_(std::move(say)) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        say_(std::string("no audio device (") + SDL_GetError() + "): the game runs silent");
+        return;
+    }
+    // SDL picks its sample converters lazily, and the mixing thread and a first sound loaded on
+    // this thread could both do it at once; once here, before that thread exists, it is settled.
+    SDL_AudioCVT warm_up;
+    SDL_BuildAudioCVT(&warm_up, AUDIO_S16SYS, 1, 44100, AUDIO_F32SYS, 2, 48000);
+    if (Mix_OpenAudio(48000, AUDIO_S16SYS, 2, 1024) != 0) {
+        say_(std::string("no audio device (") + Mix_GetError() + "): the game runs silent");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    Mix_Init(MIX_INIT_OGG);
+    Mix_AllocateChannels(kChannels);
+    open_ = true;
+}
+
+MixerAudio::~MixerAudio() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& [clip, c] : chunks_)
+        if (c) Mix_FreeChunk(c);
+    for (auto& [clip, m] : tracks_)
+        if (m) Mix_FreeMusic(m);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+float MixerAudio::gain_of_decibels(float db) {
+    if (std::isnan(db) || db <= -80.0f) return 0.0f;
+    return std::min(1.0f, std::pow(10.0f, db / 20.0f));
+}
+
+fs::path MixerAudio::file_of(const std::string& clip) {
+    return asset_file(assets_, clip, {".wav", ".ogg"});
+}
+
+Mix_Chunk* MixerAudio::chunk(const std::string& clip) {
+    if (auto it = chunks_.find(clip); it != chunks_.end()) return it->second;
+    Mix_Chunk* c = nullptr;
+    const fs::path file = file_of(clip);
+    if (file.empty()) {
+        say_("the sound " + (assets_ / clip).string() +
+             ".wav (or .ogg) is missing; it stays silent");
+    } else if (!(c = Mix_LoadWAV(file.c_str()))) {
+        say_("the sound " + file.string() + " cannot be read (" + Mix_GetError() +
+             "); it stays silent");
+    }
+    chunks_.emplace(clip, c);
+    return c;
+}
+
+Mix_Music* MixerAudio::music(const std::string& clip) {
+    if (auto it = tracks_.find(clip); it != tracks_.end()) return it->second;
+    Mix_Music* m = nullptr;
+    const fs::path file = file_of(clip);
+    if (file.empty()) {
+        say_("the music " + (assets_ / clip).string() + ".ogg is missing; it stays silent");
+    } else if (!(m = Mix_LoadMUS(file.c_str()))) {
+        say_("the music " + file.string() + " cannot be read (" + Mix_GetError() +
+             "); it stays silent");
+    }
+    tracks_.emplace(clip, m);
+    return m;
+}
+
+int MixerAudio::channel_of(const AudioSource& source) const {
+    for (int i = 0; i < kChannels; ++i)
+        if (channel_owner_[static_cast<std::size_t>(i)] == &source) return i;
+    return -1;
+}
+
+void MixerAudio::play(const AudioSource& source) {
+    if (!open_) return;
+    if (is_music(source.clip.id)) {
+        Mix_Music* m = music(source.clip.id);
+        if (!m) return;
+        music_owner_ = &source;
+        apply_music_volume();
+        Mix_PlayMusic(m, source.loop ? -1 : 1);
+        return;
+    }
+    Mix_Chunk* c = chunk(source.clip.id);
+    if (!c) return;
+    // A source plays one sound at a time, as a player expects of a replayed sound.
+    int channel = channel_of(source);
+    if (channel >= 0) Mix_HaltChannel(channel);
+    channel = Mix_PlayChannel(channel, c, source.loop ? -1 : 0);
+    if (channel < 0 || channel >= kChannels) return; // every channel busy: this one is dropped
+    for (auto& owner : channel_owner_)
+        if (owner == &source) owner = nullptr;
+    channel_owner_[static_cast<std::size_t>(channel)] = &source;
+    Mix_Volume(channel, mixer_level(source.volume));
+}
+
+void MixerAudio::stop(const AudioSource& source) {
+    if (!open_) return;
+    if (music_owner_ == &source) {
+        Mix_HaltMusic();
+        music_owner_ = nullptr;
+    }
+    if (const int channel = channel_of(source); channel >= 0) {
+        Mix_HaltChannel(channel);
+        channel_owner_[static_cast<std::size_t>(channel)] = nullptr;
+    }
+}
+
+bool MixerAudio::is_playing(const AudioSource& source) const {
+    if (!open_) return false;
+    if (music_owner_ == &source) return Mix_PlayingMusic() != 0;
+    const int channel = channel_of(source);
+    return channel >= 0 && Mix_Playing(channel) != 0;
+}
+
+void MixerAudio::set_parameter(std::string_view name, float value) {
+    if (name != "volume") return;
+    master_ = gain_of_decibels(value);
+    if (!open_) return;
+    Mix_MasterVolume(mixer_level(master_)); // chunks only
+    apply_music_volume();
+}
+
+void MixerAudio::apply_music_volume() {
+    const float source = music_owner_ ? music_owner_->volume : 1.0f;
+    Mix_VolumeMusic(mixer_level(source * master_));
+}
+
+void MixerAudio::update() {
+    if (!open_) return;
+    for (int i = 0; i < kChannels; ++i) {
+        const AudioSource* owner = channel_owner_[static_cast<std::size_t>(i)];
+        if (!owner) continue;
+        if (!Mix_Playing(i))
+            channel_owner_[static_cast<std::size_t>(i)] = nullptr;
+        else
+            Mix_Volume(i, mixer_level(owner->volume));
+    }
+    if (music_owner_) apply_music_volume();
+}
+
+} // namespace klipso::sdl

@@ -1,0 +1,441 @@
+#include "backends/sdl/scene_painter.hpp"
+
+#include "backends/sdl/image_cache.hpp"
+#include "backends/sdl/text_cache.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace klipso::sdl {
+
+namespace {
+
+// Buttons that cannot be pressed: their colours darken a little and fade to half.
+constexpr float kDimShade = 0.78f;
+constexpr float kDimAlpha = 0.5f;
+// A missing image shows as a quiet grey block in its rect.
+constexpr Colour kPlaceholder{0.78f, 0.78f, 0.8f, 1.0f};
+
+Uint8 byte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+std::uint32_t rgb_of(Colour c) {
+    return (std::uint32_t{byte(c.r)} << 16) | (std::uint32_t{byte(c.g)} << 8) | byte(c.b);
+}
+
+Box fitted(const Box& box, float aspect) {
+    if (!(aspect > 0)) return box;
+    float w = box.width(), h = box.height();
+    if (w / h > aspect)
+        w = h * aspect;
+    else
+        h = w / aspect;
+    const float cx = (box.x_min + box.x_max) / 2, cy = (box.y_min + box.y_max) / 2;
+    return {cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2};
+}
+
+float aligned_x(HAlign align, const Box& box, float width) {
+    switch (align) {
+    case HAlign::Left:
+        return box.x_min;
+    case HAlign::Right:
+        return box.x_max - width;
+    case HAlign::Center:
+        break;
+    }
+    return (box.x_min + box.x_max - width) / 2;
+}
+
+// The bottom edge of a block `height` tall placed in `box` (canvas y grows upwards).
+float aligned_y(VAlign valign, const Box& box, float height) {
+    switch (valign) {
+    case VAlign::Top:
+        return box.y_max - height;
+    case VAlign::Bottom:
+        return box.y_min;
+    case VAlign::Middle:
+        break;
+    }
+    return (box.y_min + box.y_max - height) / 2;
+}
+
+} // namespace
+
+bool HitTarget::contains(Vec2 pixel) const {
+    return clip.contains(pixel) && box.contains(to_canvas(pixel));
+}
+
+void ScenePainter::paint(Scene& scene, const CanvasFit& fit, const PaintOptions& options) {
+    fit_ = fit;
+    options_ = options;
+    targets_.clear();
+    fills_.clear();
+    draw_calls_ = 0;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    clear(scene);
+    State root;
+    root.m = fit.canvas_to_pixels();
+    root.clip = fit.area;
+    set_clip(root.clip);
+    walk(scene.root(), root);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+// An animated object is drawn in its animator's pose even before the scene's first step has
+// copied it over (a scene is drawn once before it steps: a hidden panel must not flash).
+Pose ScenePainter::pose_of(const SceneObject& o) {
+    return o.animator ? o.animator->pose() : o.pose;
+}
+
+Affine ScenePainter::local_transform(const SceneObject& o, const Box& box) const {
+    const Pose p = pose_of(o);
+    const float sx = p.scale * o.rect.scale.x, sy = p.scale * o.rect.scale.y;
+    if (p.offset == Vec2{} && p.rotation == 0.0f && sx == 1.0f && sy == 1.0f) return {};
+    const Vec2 pivot{box.x_min + o.rect.pivot.x * box.width(),
+                     box.y_min + o.rect.pivot.y * box.height()};
+    return Affine::translate({pivot.x + p.offset.x, pivot.y + p.offset.y}) *
+           Affine::rotate(p.rotation) * Affine::scale(sx, sy) *
+           Affine::translate({-pivot.x, -pivot.y});
+}
+
+void ScenePainter::walk(SceneObject& o, const State& parent) {
+    if (!o.active_self() || o.destroyed()) return;
+    if (o.canvas && !o.canvas->enabled) return;
+    const Box box = o.box();
+    State s = parent;
+    s.m = parent.m * local_transform(o, box);
+    s.alpha *= pose_of(o).alpha;
+    if (o.button && !o.button->interactable) s.dimmed = true;
+
+    if (o.slider && o.slider->fill) fills_.emplace_back(o.slider->fill, o.slider->fraction());
+    if (s.alpha > 0.002f) {
+        draw_image(o, box, s);
+        draw_slider_parts(o, box, s);
+        draw_text(o, box, s);
+        draw_caret(o, box, s);
+        draw_particles(o, box, s);
+    }
+    const bool reacts = o.button || o.input || o.scroll || (o.slider && o.slider->interactive);
+    if (reacts && s.alpha > 0.01f) targets_.push_back({&o, s.m, box, s.clip});
+
+    const PixelRect outer = s.clip;
+    if (o.scroll) {
+        s.clip = s.clip.intersect(bounds(transform_box(s.m, box)));
+        set_clip(s.clip);
+    }
+    for (std::size_t i = 0; i < o.children().size(); ++i) {
+        SceneObject& child = *o.children()[i];
+        if (o.scroll && scrolled_out(child, s)) continue;
+        walk(child, s);
+    }
+    if (o.scroll) set_clip(outer);
+}
+
+// A row of a long list that lies wholly outside the list's rect is neither drawn nor hit. (A row
+// is taken to hold its own content, as list rows do.)
+bool ScenePainter::scrolled_out(const SceneObject& row, const State& list) const {
+    const Box box = row.box();
+    return bounds(transform_box(list.m * local_transform(row, box), box))
+        .intersect(list.clip)
+        .empty();
+}
+
+bool ScenePainter::at_rest(const Affine& m) const {
+    return m.axis_aligned() && std::abs(m.a - fit_.scale) < 1e-4f &&
+           std::abs(m.d + fit_.scale) < 1e-4f;
+}
+
+const float* ScenePainter::fill_fraction(const SceneObject& o) const {
+    for (const auto& [object, fraction] : fills_)
+        if (object == &o) return &fraction;
+    return nullptr;
+}
+
+void ScenePainter::draw_image(const SceneObject& o, const Box& whole, const State& s) {
+    if (!o.image) return;
+    const Image& im = *o.image;
+    Box box = whole;
+    if (const float* fraction = fill_fraction(o)) {
+        if (*fraction <= 0.0f) return;
+        box.x_max = box.x_min + box.width() * *fraction;
+    }
+    const SDL_Color c = shade(im.tint, s);
+    if (c.a == 0) return;
+    if (im.sprite.empty()) return quad(s.m, box, nullptr, c);
+    const ImageInfo& image = images_.info(im.sprite.id);
+    SDL_Texture* whole_size = nullptr;
+    if (image.usable && im.sliced && !image.insets.empty())
+        whole_size = images_.texture(im.sprite.id);
+    if (!image.usable) {
+        const Colour grey{kPlaceholder.r * im.tint.r, kPlaceholder.g * im.tint.g,
+                          kPlaceholder.b * im.tint.b, im.tint.a};
+        return quad(s.m, box, nullptr, shade(grey, s));
+    }
+    if (im.preserve_aspect)
+        box = fitted(box, static_cast<float>(image.width) / static_cast<float>(image.height));
+    if (whole_size) return nine_slice(s.m, box, image, whole_size, c);
+    // Opaque art drawn at full alpha needs no blending, which a software rasteriser feels.
+    const SDL_BlendMode blend =
+        image.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (draw_shrunk(im.sprite.id, image, s.m, box, c, blend)) return;
+    SDL_Texture* texture = images_.texture(im.sprite.id);
+    if (!texture) return;
+    SDL_SetTextureBlendMode(texture, blend);
+    quad(s.m, box, texture, c);
+}
+
+// Art drawn at rest (no pose scaling or turning) well below its own size is drawn from a copy
+// shrunk to the exact pixels, one texel per pixel.
+bool ScenePainter::draw_shrunk(const std::string& id, const ImageInfo& image, const Affine& m,
+                               const Box& box, SDL_Color c, SDL_BlendMode blend) {
+    if (!at_rest(m)) return false;
+    const PixelRect r = bounds(transform_box(m, box));
+    const int w = static_cast<int>(std::lround(r.w)), h = static_cast<int>(std::lround(r.h));
+    if (w <= 0 || h <= 0 || (w * 4 > image.width * 3 && h * 4 > image.height * 3)) return false;
+    SDL_Texture* copy = images_.shrunk(id, w, h);
+    if (!copy) return false;
+    SDL_SetTextureBlendMode(copy, blend);
+    const float x = std::round(r.x), y = std::round(r.y);
+    // Pixel space is y-down: a flipped transform keeps the quad's top edge on top.
+    quad({1, 0, 0, -1, 0, 0}, {x, -(y + static_cast<float>(h)), x + static_cast<float>(w), -y},
+         copy, c);
+    return true;
+}
+
+// A slider without art of its own shows its colours: the track under it, the fill up to the value.
+void ScenePainter::draw_slider_parts(const SceneObject& o, const Box& box, const State& s) {
+    if (!o.slider) return;
+    const Slider& sl = *o.slider;
+    if (!o.image) quad(s.m, box, nullptr, shade(sl.track_colour, s));
+    if (!sl.fill && sl.fraction() > 0.0f)
+        quad(s.m, {box.x_min, box.y_min, box.x_min + box.width() * sl.fraction(), box.y_max},
+             nullptr, shade(sl.fill_colour, s));
+}
+
+void ScenePainter::draw_text(const SceneObject& o, const Box& box, const State& s) {
+    if (!o.text || o.text->text.empty()) return;
+    const TextElement& t = *o.text;
+    const SDL_Color c = shade(t.colour, s);
+    if (c.a == 0) return;
+    TextKey key;
+    key.text = t.text;
+    key.pixel_size = static_cast<int>(std::lround(t.font_size * fit_.scale));
+    key.rgb = rgb_of(t.colour);
+    key.bold = t.bold;
+    key.wrap_width =
+        t.wrap ? std::max(1, static_cast<int>(std::lround(box.width() * fit_.scale))) : 0;
+    key.align = t.align;
+    const TextTexture* texture = texts_.get(key);
+    if (!texture || !texture->texture) return;
+    const float w = static_cast<float>(texture->width) / fit_.scale;
+    const float h = static_cast<float>(texture->height) / fit_.scale;
+    const float x = aligned_x(t.align, box, w), y = aligned_y(t.valign, box, h);
+    Affine m = s.m;
+    // Text at rest lands on whole pixels, so its texels map one to one.
+    if (at_rest(m)) {
+        const Vec2 corner = m.apply({x, y + h});
+        m = Affine::translate({std::round(corner.x) - corner.x, std::round(corner.y) - corner.y}) *
+            m;
+    }
+    // Colour is in the texture already; the vertices carry only alpha and dimming.
+    const SDL_Color k = shade({1, 1, 1, t.colour.a}, s);
+    quad(m, {x, y, x + w, y + h}, texture->texture, k);
+}
+
+void ScenePainter::draw_caret(const SceneObject& o, const Box& box, const State& s) {
+    const InputField* field = options_.focused;
+    if (!field || !options_.caret_visible || field->text_view != &o || !o.text) return;
+    const TextElement& t = *o.text;
+    const int px = static_cast<int>(std::lround(t.font_size * fit_.scale));
+    const std::size_t caret = std::min(field->caret, field->text.size());
+    const auto width = [&](std::string_view text) {
+        return static_cast<float>(texts_.line_width(text, px, t.bold)) / fit_.scale;
+    };
+    const float h = static_cast<float>(texts_.line_height(px, t.bold)) / fit_.scale;
+    const float x = aligned_x(t.align, box, width(field->text)) +
+                    width(std::string_view(field->text).substr(0, caret));
+    const float y = aligned_y(t.valign, box, h);
+    const float half = std::max(1.0f, std::round(1.5f * fit_.scale)) / fit_.scale / 2;
+    quad(s.m, {x - half, y, x + half, y + h}, nullptr, shade(t.colour, s));
+}
+
+void ScenePainter::draw_particles(const SceneObject& o, const Box& box, const State& s) {
+    if (!o.particles || o.particles->particles().empty()) return;
+    const ParticleEffect& effect = *o.particles;
+    const ParticleSettings& set = effect.settings;
+    const Vec2 origin{box.x_min + o.rect.pivot.x * box.width(),
+                      box.y_min + o.rect.pivot.y * box.height()};
+    SDL_Texture* texture = set.sprite.empty() ? nullptr : images_.texture(set.sprite.id);
+    for (const Particle& p : effect.particles()) {
+        const float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+        const float size = set.size + (set.end_size - set.size) * t;
+        const float fade = std::min(1.0f, (1.0f - t) / 0.3f); // the last third fades out
+        const Affine m = s.m *
+                         Affine::translate({origin.x + p.position.x, origin.y + p.position.y}) *
+                         Affine::rotate(p.spin * p.age);
+        quad(m, {-size / 2, -size / 2, size / 2, size / 2}, texture,
+             shade({p.colour.r, p.colour.g, p.colour.b, p.colour.a * fade}, s));
+    }
+}
+
+SDL_Color ScenePainter::shade(Colour c, const State& s) const {
+    const float k = s.dimmed ? kDimShade : 1.0f;
+    const float a = c.a * s.alpha * (s.dimmed ? kDimAlpha : 1.0f);
+    return {byte(c.r * k), byte(c.g * k), byte(c.b * k), byte(a)};
+}
+
+ScenePainter::ScenePainter(SDL_Renderer* renderer, TextCache& texts, ImageCache& images)
+    : renderer_(renderer), texts_(texts), images_(images) {
+    SDL_RendererInfo info;
+    blits_ = SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
+}
+
+// Neither turned nor mirrored: the quad is a rect on screen.
+bool ScenePainter::upright(const Affine& m) {
+    return m.b == 0 && m.c == 0 && m.a > 0 && m.d < 0;
+}
+
+void ScenePainter::copy(SDL_Texture* texture, const SDL_Rect* from, const SDL_FRect& to,
+                        SDL_Color c) {
+    ++draw_calls_;
+    if (!texture) {
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(renderer_, &to);
+        return;
+    }
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_RenderCopyF(renderer_, texture, from, &to);
+}
+
+void ScenePainter::quad(const Affine& m, const Box& box, SDL_Texture* texture, SDL_Color colour) {
+    const Quad q = transform_box(m, box);
+    // SDL's software renderer blits rects far faster than it fills triangles.
+    if (blits_ && upright(m)) {
+        const PixelRect r = bounds(q);
+        return copy(texture, nullptr, {r.x, r.y, r.w, r.h}, colour);
+    }
+    const int base = static_cast<int>(vertices_.size());
+    vertices_.push_back({{q.p[0].x, q.p[0].y}, colour, {0, 0}});
+    vertices_.push_back({{q.p[1].x, q.p[1].y}, colour, {1, 0}});
+    vertices_.push_back({{q.p[2].x, q.p[2].y}, colour, {1, 1}});
+    vertices_.push_back({{q.p[3].x, q.p[3].y}, colour, {0, 1}});
+    for (int i : {0, 1, 2, 0, 2, 3})
+        indices_.push_back(base + i);
+    flush(texture);
+}
+
+void ScenePainter::nine_slice(const Affine& m, const Box& box, const ImageInfo& image,
+                              SDL_Texture* texture, SDL_Color colour) {
+    Insets in = image.insets;
+    // A rect smaller than its borders shrinks them alike, so the corners stay round.
+    const float kx = std::min(1.0f, box.width() / std::max(in.left + in.right, 1e-6f));
+    const float ky = std::min(1.0f, box.height() / std::max(in.top + in.bottom, 1e-6f));
+    in = {in.left * kx, in.top * ky, in.right * kx, in.bottom * ky};
+    const float xs[4] = {box.x_min, box.x_min + in.left, box.x_max - in.right, box.x_max};
+    const float ys[4] = {box.y_max, box.y_max - in.top, box.y_min + in.bottom, box.y_min};
+    const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
+    const Insets& src = image.insets;
+    const float k = image.slice_scale;
+    const float us[4] = {0, src.left * k / w, 1 - src.right * k / w, 1};
+    const float vs[4] = {0, src.top * k / h, 1 - src.bottom * k / h, 1};
+    // An opaque middle at full alpha goes without blending; a software rasteriser feels the
+    // difference on a panel the size of the screen.
+    const bool solid_middle = image.centre_opaque && colour.a == 255;
+    if (blits_ && upright(m))
+        return nine_rects(m, xs, ys, us, vs, image, texture, colour, solid_middle);
+    const int base = static_cast<int>(vertices_.size());
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 p = m.apply({xs[i], ys[j]});
+            vertices_.push_back({{p.x, p.y}, colour, {us[i], vs[j]}});
+        }
+    const auto patch = [&](int i, int j) {
+        for (int d : {0, 1, 5, 0, 5, 4})
+            indices_.push_back(base + j * 4 + i + d);
+    };
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            if (!(solid_middle && i == 1 && j == 1)) patch(i, j);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    if (!solid_middle) return flush(texture);
+    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
+    indices_.clear();
+    patch(1, 1);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    flush(texture);
+    ++draw_calls_;
+}
+
+void ScenePainter::nine_rects(const Affine& m, const float* xs, const float* ys, const float* us,
+                              const float* vs, const ImageInfo& image, SDL_Texture* texture,
+                              SDL_Color colour, bool solid_middle) {
+    const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
+    const auto patch = [&](int i, int j) {
+        const Vec2 a = m.apply({xs[i], ys[j]}), b = m.apply({xs[i + 1], ys[j + 1]});
+        const int u0 = static_cast<int>(std::lround(us[i] * w)),
+                  u1 = static_cast<int>(std::lround(us[i + 1] * w));
+        const int v0 = static_cast<int>(std::lround(vs[j] * h)),
+                  v1 = static_cast<int>(std::lround(vs[j + 1] * h));
+        const SDL_Rect from{u0, v0, u1 - u0, v1 - v0};
+        if (from.w > 0 && from.h > 0 && b.x > a.x && b.y > a.y)
+            copy(texture, &from, {a.x, a.y, b.x - a.x, b.y - a.y}, colour);
+    };
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            if (!(solid_middle && i == 1 && j == 1)) patch(i, j);
+    if (!solid_middle) return;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    patch(1, 1);
+}
+
+void ScenePainter::flush(SDL_Texture* texture) {
+    if (indices_.empty()) return;
+    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
+    ++draw_calls_;
+    vertices_.clear();
+    indices_.clear();
+}
+
+// The camera's background fills the canvas by a clear (a full-size quad costs a software
+// rasteriser a whole pass); the bars around a letterboxed canvas take a darker shade of it.
+void ScenePainter::clear(const Scene& scene) {
+    const Camera* camera = nullptr;
+    for (const auto& o : scene.root().children())
+        if (o->camera && o->active_self()) {
+            camera = o->camera.get();
+            break;
+        }
+    const Colour bars = camera ? Colour{camera->background.r * 0.82f, camera->background.g * 0.82f,
+                                        camera->background.b * 0.82f, 1.0f}
+                               : options_.bars;
+    const Colour back = camera ? camera->background : bars;
+    SDL_SetRenderDrawColor(renderer_, byte(back.r), byte(back.g), byte(back.b), 255);
+    SDL_RenderClear(renderer_);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const PixelRect& a = fit_.area;
+    const float right = a.x + a.w, bottom = a.y + a.h;
+    const SDL_FRect sides[] = {{0, 0, a.x, static_cast<float>(h)},
+                               {right, 0, static_cast<float>(w) - right, static_cast<float>(h)},
+                               {0, 0, static_cast<float>(w), a.y},
+                               {0, bottom, static_cast<float>(w), static_cast<float>(h) - bottom}};
+    SDL_SetRenderDrawColor(renderer_, byte(bars.r), byte(bars.g), byte(bars.b), 255);
+    for (const SDL_FRect& r : sides)
+        if (r.w > 0 && r.h > 0) SDL_RenderFillRectF(renderer_, &r);
+}
+
+void ScenePainter::set_clip(const PixelRect& clip) {
+    const int x0 = static_cast<int>(std::floor(clip.x)), y0 = static_cast<int>(std::floor(clip.y));
+    const int x1 = static_cast<int>(std::ceil(clip.x + clip.w)),
+              y1 = static_cast<int>(std::ceil(clip.y + clip.h));
+    const SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+} // namespace klipso::sdl

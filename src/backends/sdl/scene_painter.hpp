@@ -1,0 +1,98 @@
+#pragma once
+// Draws a scene in scene order into the letterboxed canvas, and remembers what it drew that the
+// pointer can hit. Poses (offset, scale, alpha, rotation) and rect scales multiply down the
+// hierarchy; hidden objects and disabled canvases hide their subtree; scroll views clip their
+// children; buttons that cannot be pressed draw dimmed.
+//
+// Implements: camera background (and the bars of a letterboxed canvas), images (tint, nine-slice,
+// preserve aspect, placeholder), texts (through the text cache, sharp at the window's pixel scale),
+// slider track and fill cut to the value, the focused input field's caret, particle effects, the
+// hit list.
+
+#include "backends/sdl/canvas_fit.hpp"
+#include "platform/scene/scene.hpp"
+
+#include <SDL2/SDL.h>
+#include <vector>
+
+namespace klipso::sdl {
+
+class ImageCache;
+class TextCache;
+struct ImageInfo;
+
+// Something drawn this frame that reacts to the pointer.
+struct HitTarget {
+    SceneObject* object = nullptr;
+    Affine to_pixels; // the object's canvas space (unposed) to window pixels
+    Box box;          // the object's rect in canvas space
+    PixelRect clip;   // what its scroll views and the canvas leave visible
+    bool contains(Vec2 pixel) const;
+    // The pointer in the object's canvas space.
+    Vec2 to_canvas(Vec2 pixel) const { return to_pixels.inverse().apply(pixel); }
+};
+
+struct PaintOptions {
+    const InputField* focused = nullptr; // its text view shows a caret
+    bool caret_visible = false;
+    Colour bars{0.12f, 0.12f, 0.12f, 1.0f}; // around the canvas when the scene has no camera
+};
+
+class ScenePainter {
+public:
+    ScenePainter(SDL_Renderer* renderer, TextCache& texts, ImageCache& images);
+
+    void paint(Scene& scene, const CanvasFit& fit, const PaintOptions& options = {});
+    // What the last paint drew that the pointer can hit, in draw order.
+    const std::vector<HitTarget>& targets() const { return targets_; }
+    void forget_targets() { targets_.clear(); }
+    int last_draw_calls() const { return draw_calls_; }
+
+private:
+    struct State {
+        Affine m;
+        float alpha = 1.0f;
+        bool dimmed = false;
+        PixelRect clip;
+    };
+    void walk(SceneObject& o, const State& parent);
+    bool scrolled_out(const SceneObject& row, const State& list) const;
+    static Pose pose_of(const SceneObject& o);
+    Affine local_transform(const SceneObject& o, const Box& box) const;
+    void draw_image(const SceneObject& o, const Box& box, const State& s);
+    bool draw_shrunk(const std::string& id, const ImageInfo& image, const Affine& m, const Box& box,
+                     SDL_Color c, SDL_BlendMode blend);
+    // Drawn at the canvas's own scale, unturned: no pose scales or rotates it.
+    bool at_rest(const Affine& m) const;
+    void draw_slider_parts(const SceneObject& o, const Box& box, const State& s);
+    void draw_text(const SceneObject& o, const Box& box, const State& s);
+    void draw_caret(const SceneObject& o, const Box& box, const State& s);
+    void draw_particles(const SceneObject& o, const Box& box, const State& s);
+    void quad(const Affine& m, const Box& box, SDL_Texture* texture, SDL_Color colour);
+    static bool upright(const Affine& m);
+    void copy(SDL_Texture* texture, const SDL_Rect* from, const SDL_FRect& to, SDL_Color colour);
+    void nine_rects(const Affine& m, const float* xs, const float* ys, const float* us,
+                    const float* vs, const ImageInfo& image, SDL_Texture* texture, SDL_Color colour,
+                    bool solid_middle);
+    void nine_slice(const Affine& m, const Box& box, const ImageInfo& image, SDL_Texture* texture,
+                    SDL_Color colour);
+    void set_clip(const PixelRect& clip);
+    void clear(const Scene& scene);
+    void flush(SDL_Texture* texture);
+    SDL_Color shade(Colour c, const State& s) const;
+    const float* fill_fraction(const SceneObject& o) const;
+
+    SDL_Renderer* renderer_;
+    TextCache& texts_;
+    ImageCache& images_;
+    CanvasFit fit_;
+    PaintOptions options_;
+    std::vector<HitTarget> targets_;
+    std::vector<std::pair<const SceneObject*, float>> fills_; // slider fills seen this frame
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    int draw_calls_ = 0;
+    bool blits_ = false; // the renderer copies rects faster than it draws triangles
+};
+
+} // namespace klipso::sdl

@@ -1,0 +1,80 @@
+#pragma once
+// Text textures of the window back end. A text is laid out in lines (wrapped to a width, each
+// line aligned), split into runs of DejaVu Sans and runs of colour emoji, rasterised once and
+// kept as a texture under everything that changes its pixels. A text set every frame to the
+// same value is drawn from the cache and never rasterised again; textures unused for a while
+// are let go.
+//
+// Implements: font runs with emoji fallback, word wrap (long words break between code points),
+// per-line alignment, the texture cache with its rasterisation count, single-line measuring for
+// the caret.
+
+#include "platform/ui/ui.hpp"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace klipso::sdl {
+
+class Fonts;
+
+struct TextKey {
+    std::string text;
+    int pixel_size = 0;
+    std::uint32_t rgb = 0; // alpha is applied when drawing, so fades reuse the texture
+    bool bold = false;
+    int wrap_width = 0; // pixels; 0: one line per paragraph
+    HAlign align = HAlign::Center;
+    friend bool operator==(const TextKey&, const TextKey&) = default;
+};
+
+struct TextTexture {
+    SDL_Texture* texture = nullptr;
+    int width = 0;  // pixels
+    int height = 0; // pixels
+    std::uint64_t last_used = 0;
+};
+
+class TextCache {
+public:
+    // Textures not drawn for this many frames are released.
+    static constexpr std::uint64_t kKeepFrames = 300;
+
+    TextCache(SDL_Renderer* renderer, Fonts& fonts) : renderer_(renderer), fonts_(fonts) {}
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // The texture of `key` (nullptr for a text with nothing to draw), rasterised on a miss.
+    const TextTexture* get(const TextKey& key);
+    // Width in pixels of `text` on one line, as `get` would lay it out.
+    int line_width(std::string_view text, int pixel_size, bool bold);
+    int line_height(int pixel_size, bool bold);
+    // Called once a drawn frame: advances the frame count and lets go of stale textures.
+    void end_frame();
+    // Everything goes (the renderer is about to be replaced or the window's scale changed).
+    void clear();
+
+    std::uint64_t rasterisations() const { return rasterisations_; }
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    struct KeyHash {
+        std::size_t operator()(const TextKey& k) const;
+    };
+    SDL_Surface* rasterise(const TextKey& key);
+
+    SDL_Renderer* renderer_;
+    Fonts& fonts_;
+    std::unordered_map<TextKey, TextTexture, KeyHash> entries_;
+    std::uint64_t frame_ = 0;
+    std::uint64_t rasterisations_ = 0;
+};
+
+} // namespace klipso::sdl

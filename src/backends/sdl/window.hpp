@@ -1,0 +1,80 @@
+#pragma once
+// The window and its renderer (SDL video, SDL2_image and SDL2_ttf are started before it): a
+// hardware renderer when there is one (SDL's software renderer otherwise, and also where OpenGL
+// is itself only a software rasteriser), drawn at the drawable size so a high-DPI screen gets
+// every pixel, vsync on request, screenshots of the frame being drawn. SDL_RENDER_DRIVER, when
+// set, chooses the renderer.
+
+#include "platform/geometry.hpp"
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace klipso::sdl {
+
+// There is no screen to open a window on (no X11 or Wayland display).
+struct NoDisplay : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// The window or its renderer could not be made.
+struct WindowError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct WindowOptions {
+    std::string title = "Klipso Clicker";
+    int width = 540; // window coordinates
+    int height = 960;
+    bool vsync = true;
+    bool hidden = false; // tests draw without showing anything
+};
+
+// SDL's video and events, SDL2_image and SDL2_ttf, for as long as it lives. Its start may fork
+// a helper (D-Bus), so it comes before any thread of ours. Throws NoDisplay or WindowError.
+class VideoSystem {
+public:
+    VideoSystem();
+    ~VideoSystem();
+    VideoSystem(const VideoSystem&) = delete;
+    VideoSystem& operator=(const VideoSystem&) = delete;
+};
+
+// Needs a VideoSystem alive for as long as it is.
+class Window {
+public:
+    explicit Window(const WindowOptions& options);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    SDL_Window* handle() const { return window_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    std::string renderer_name() const;
+    // The drawable size in pixels (larger than the window's size on a high-DPI screen).
+    int pixel_width() const;
+    int pixel_height() const;
+    Vec2 pixels_per_point() const;
+    int refresh_rate() const; // of the display it is on; 60 when unknown
+    void set_vsync(bool on);
+    void resize(int width, int height);
+    void present();
+    // Saves what has been drawn since the last present as PNG; an error text, empty on success.
+    std::string save_png(const std::filesystem::path& file) const;
+    // The window's icon; an error text naming the file, empty on success.
+    std::string set_icon(const std::filesystem::path& png);
+
+private:
+    void open(const WindowOptions& options);
+    void close();
+    bool gl_rasterises_in_software() const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool vsync_ = false;
+};
+
+} // namespace klipso::sdl

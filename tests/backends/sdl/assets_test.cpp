@@ -1,0 +1,122 @@
+// Assets of the window: art decoded ahead and its insets; a missing font stops the game with
+// the file's name; a missing sound is said once and stays silent; without an audio device the
+// game runs silent and says so once; the mixer's volume parameter reaches the device in dB.
+
+#include "backends/sdl/fonts.hpp"
+#include "backends/sdl/image_cache.hpp"
+#include "backends/sdl/image_decoder.hpp"
+#include "backends/sdl/mixer_audio.hpp"
+#include "backends/sdl/window_game.hpp"
+
+#include <SDL2/SDL_mixer.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace klipso::sdl {
+namespace {
+
+TEST(WindowFonts, AMissingFontStopsWithItsFileName) {
+    test::use_dummy_window();
+    SDL_Init(0);
+    FontFiles files = FontFiles::system();
+    files.bold = "/nowhere/DejaVuSans-Bold.ttf";
+    try {
+        Fonts fonts(files);
+        FAIL() << "a missing font was accepted";
+    } catch (const AssetError& e) {
+        EXPECT_NE(std::string(e.what()).find("/nowhere/DejaVuSans-Bold.ttf"), std::string::npos)
+            << e.what();
+    }
+    SDL_Quit();
+}
+
+struct Said {
+    std::vector<std::string> lines;
+    MixerAudio::Say say() {
+        return [this](const std::string& l) { lines.push_back(l); };
+    }
+};
+
+TEST(WindowSound, AMissingSoundIsSaidOnceAndTheOthersPlay) {
+    test::use_dummy_window();
+    Said said;
+    {
+        MixerAudio audio(test::content_root() / "assets", said.say());
+        ASSERT_TRUE(audio.open());
+        AudioSource missing(&audio), levelup(&audio);
+        missing.clip.id = "sounds/no_such_sound";
+        levelup.clip.id = "sounds/levelup";
+        missing.play();
+        missing.play();
+        levelup.play();
+        EXPECT_FALSE(missing.is_playing());
+        EXPECT_TRUE(levelup.is_playing());
+        levelup.stop();
+        EXPECT_FALSE(levelup.is_playing());
+        audio.set_parameter("volume", -6.0206f);
+        EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME / 2);
+    }
+    ASSERT_EQ(said.lines.size(), 1u);
+    EXPECT_NE(said.lines[0].find("sounds/no_such_sound"), std::string::npos) << said.lines[0];
+}
+
+TEST(WindowSound, WithoutADeviceTheGameRunsSilentAndSaysSoOnce) {
+    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    Said said;
+    MixerAudio audio(test::content_root() / "assets", said.say());
+    EXPECT_FALSE(audio.open());
+    AudioSource s(&audio);
+    s.clip.id = "sounds/levelup";
+    s.play();
+    EXPECT_FALSE(s.is_playing());
+    audio.set_parameter("volume", -10);
+    ASSERT_EQ(said.lines.size(), 1u);
+    EXPECT_NE(said.lines[0].find("silent"), std::string::npos) << said.lines[0];
+}
+
+} // namespace
+} // namespace klipso::sdl
+
+namespace klipso::sdl {
+namespace {
+
+TEST(WindowImages, ArtDecodedAheadIsHandedOverOnceAtItsOwnSize) {
+    const auto ui = test::content_root() / "assets" / "ui";
+    ImageDecoder decoder(2);
+    decoder.ask({ui / "coin.png", ui / "background.png"});
+    SDL_Surface* background = decoder.take(ui / "background.png");
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->w, 1080);
+    EXPECT_EQ(background->format->format, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FreeSurface(background);
+    EXPECT_EQ(decoder.take(ui / "background.png"), nullptr); // handed over already
+    EXPECT_EQ(decoder.take(ui / "panel.png"), nullptr);      // never asked for
+    decoder.release();                                       // the coin goes with it
+    EXPECT_EQ(decoder.take(ui / "coin.png"), nullptr);
+}
+
+TEST(WindowImages, NineSliceInsetsAndOpacityComeWithTheArt) {
+    test::WindowGame w;
+    w.frames(1);
+    const auto assets = test::content_root() / "assets";
+    ImageCache images(w.front().window().renderer(), assets, [](const std::string&) {});
+    const ImageInfo& panel = images.info("ui/panel");
+    ASSERT_TRUE(panel.usable);
+    EXPECT_FLOAT_EQ(panel.insets.left, 12.0f); // 24 image pixels at two per interface unit
+    EXPECT_TRUE(panel.centre_opaque);
+    EXPECT_FALSE(panel.opaque); // round corners
+    EXPECT_TRUE(images.info("ui/background").opaque);
+    // A copy at the drawn size is made once and kept while it is drawn.
+    SDL_Texture* small = images.shrunk("ui/background", 270, 480);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(images.shrunk("ui/background", 270, 480), small);
+    int tw = 0, th = 0;
+    SDL_QueryTexture(small, nullptr, nullptr, &tw, &th);
+    EXPECT_EQ(tw, 270);
+    EXPECT_EQ(th, 480);
+    EXPECT_FALSE(images.info("../content/settings").usable); // nothing outside assets/
+}
+
+} // namespace
+} // namespace klipso::sdl

@@ -1,0 +1,82 @@
+// Text in the window: the main scene re-sets its texts on every frame, and unchanged texts must
+// never be rasterised again; layout wraps, aligns and mixes in colour emoji.
+
+#include "backends/sdl/text_cache.hpp"
+#include "backends/sdl/window_game.hpp"
+
+#include <gtest/gtest.h>
+
+namespace klipso::test {
+namespace {
+
+TEST(TextCache, AThousandUnchangedFramesRasteriseNothing) {
+    WindowGame w;
+    w.frames(5); // the start of the main scene draws every text once
+    sdl::TextCache& cache = w.front().texts();
+    const auto before = cache.rasterisations();
+    ASSERT_GT(before, 0u);
+    w.frames(1000);
+    EXPECT_EQ(cache.rasterisations(), before);
+    // A tap changes the coin, XP and count texts: those, and only those, are drawn anew.
+    w.click("Menus/MainMenu/Video/Tuber");
+    w.frames(2); // the dislikes follow the likes one frame later
+    const auto after_tap = cache.rasterisations();
+    EXPECT_GT(after_tap, before);
+    EXPECT_LE(after_tap, before + 6);
+    w.frames(10);
+    EXPECT_EQ(cache.rasterisations(), after_tap);
+}
+
+TEST(TextCache, TexturesNoLongerDrawnAreLetGo) {
+    WindowGame w;
+    SceneObject& counter = w.play().object("Overlays").add_child("Counter");
+    counter.rect.size = {300, 40};
+    TextElement& t = counter.ensure_text();
+    for (int i = 0; i < 1200; ++i) {
+        t.text = std::to_string(i);
+        w.frames(1);
+    }
+    // One text a frame for 1,200 frames: only those of the last few seconds are kept.
+    EXPECT_LT(w.front().texts().size(), sdl::TextCache::kKeepFrames + 120);
+}
+
+struct Layout {
+    const char* text;
+    int wrap_width;
+};
+
+TEST(TextCache, WrappingMakesTallerNarrowerTexturesAndEmojiTakeRoom) {
+    WindowGame w;
+    sdl::TextCache& cache = w.front().texts();
+    auto texture = [&](const std::string& text, int wrap) {
+        sdl::TextKey k;
+        k.text = text;
+        k.pixel_size = 20;
+        k.rgb = 0x202020;
+        k.wrap_width = wrap;
+        const sdl::TextTexture* t = cache.get(k);
+        EXPECT_NE(t, nullptr) << text;
+        return t ? *t : sdl::TextTexture{};
+    };
+    const auto one_line = texture("Gratulacje! Otrzymujesz nowy poziom", 0);
+    const auto wrapped = texture("Gratulacje! Otrzymujesz nowy poziom", 150);
+    EXPECT_LE(wrapped.width, 150);
+    EXPECT_GE(wrapped.height, 2 * one_line.height);
+    // A word longer than the line breaks between its letters instead of running out.
+    EXPECT_LE(texture("Supercalifragilisticexpialidocious", 80).width, 80);
+    const auto plain = texture("ok", 0);
+    const auto with_emoji = texture("ok 👍", 0);
+    EXPECT_GT(with_emoji.width, plain.width + 10);
+    EXPECT_EQ(with_emoji.height, plain.height); // emoji are scaled to the line
+    const auto joined = texture("👩‍💻", 0);
+    EXPECT_GT(joined.width, 0);
+    // Broken UTF-8 from a saved name draws as replacement characters, not as a crash.
+    EXPECT_GT(texture("ab\xff\xfe", 0).width, texture("ab", 0).width);
+    sdl::TextKey nothing;
+    nothing.text = "   ";
+    nothing.pixel_size = 20;
+    EXPECT_EQ(cache.get(nothing), nullptr);
+}
+
+} // namespace
+} // namespace klipso::test
