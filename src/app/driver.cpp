@@ -7,10 +7,10 @@
 #include "platform/ui/utf16_units.hpp"
 
 #include <charconv>
-#include <cmath>
-#include <cstdint>
 #include <fstream>
 #include <iostream>
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -93,10 +93,8 @@ bool ScriptDriver::wait_for_main_scene() {
     for (int i = 0; i < 3600; ++i) {
         Scene* s = game_.scene();
         if (s && s->number() == kMainScene && !game_.director().pending()) return true;
-        if (run_frame)
-            run_frame(kFrame);
-        else
-            game_.frame(kFrame);
+        if (run_frame) run_frame(kFrame);
+        else game_.frame(kFrame);
     }
     return false;
 }
@@ -130,14 +128,12 @@ int ScriptDriver::run_file(const std::string& file, std::ostream& err) {
     return run(in);
 }
 
-void ScriptDriver::execute(const std::string& command, std::istringstream& args,
-                           const std::string&) {
+void ScriptDriver::execute(const std::string& command, std::istringstream& args, const std::string&) {
     auto count = [&](const char* what) -> long {
         std::string n;
         if (!(args >> n)) return 1;
         long v = 0;
-        if (!parse_number(n, v) || v < 0)
-            throw Stop{std::string(what) + " takes a whole number, not '" + n + "'"};
+        if (!parse_number(n, v) || v < 0) throw Stop{std::string(what) + " takes a whole number, not '" + n + "'"};
         return v;
     };
     auto no_more = [&] {
@@ -209,16 +205,13 @@ void ScriptDriver::execute(const std::string& command, std::istringstream& args,
 
 void ScriptDriver::frames(long n) {
     for (long i = 0; i < n; ++i) {
-        if (run_frame)
-            run_frame(kFrame);
-        else
-            game_.frame(kFrame);
+        if (run_frame) run_frame(kFrame);
+        else game_.frame(kFrame);
     }
 }
 
 void ScriptDriver::tap(long n) {
-    for (long i = 0; i < n; ++i)
-        press("Clicked");
+    for (long i = 0; i < n; ++i) press("Clicked");
 }
 
 void ScriptDriver::press(const std::string& spec) {
@@ -229,12 +222,10 @@ void ScriptDriver::press(const std::string& spec) {
     if (!scene) throw Stop{"no scene is loaded"};
     const std::vector<SceneObject*> found = buttons_bound_to(*scene, handler, object);
     if (found.empty())
-        throw Stop{"no button is bound to '" + handler + "'" +
-                   (object.empty() ? "" : " on '" + object + "'")};
+        throw Stop{"no button is bound to '" + handler + "'" + (object.empty() ? "" : " on '" + object + "'")};
     if (found.size() > 1) {
         std::string names;
-        for (auto* o : found)
-            names += " " + o->path();
+        for (auto* o : found) names += " " + o->path();
         throw Stop{std::to_string(found.size()) + " buttons are bound to '" + handler +
                    "'; pick one with " + handler + "@OBJECT:" + names};
     }
@@ -273,8 +264,7 @@ void ScriptDriver::type(const std::string& object, const std::string& text) {
 
 void ScriptDriver::set(std::istringstream& args, const std::string&) {
     std::string key, type;
-    if (!(args >> key >> type))
-        throw Stop{"set needs a key, a type (int, float or string) and a value"};
+    if (!(args >> key >> type)) throw Stop{"set needs a key, a type (int, float or string) and a value"};
     const std::string value = rest_of(args);
     Prefs& prefs = game_.prefs();
     if (type == "int") {
