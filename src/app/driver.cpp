@@ -4,12 +4,15 @@
 #include "app/json_line.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/log.hpp"
+#include "platform/ui/utf16_units.hpp"
 
 #include <charconv>
 #include <fstream>
 #include <iostream>
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -40,17 +43,47 @@ std::string rest_of(std::istringstream& args) {
     return rest;
 }
 
+// \n, \t, \\ and \xHH stand for a line break, a tab, a backslash and any byte, so a script can
+// type whatever a keyboard or a paste can deliver (a trailing space is \x20).
+std::optional<std::string> unescape(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\') {
+            out += s[i];
+            continue;
+        }
+        if (++i == s.size()) return std::nullopt;
+        if (s[i] == 'n')
+            out += '\n';
+        else if (s[i] == 't')
+            out += '\t';
+        else if (s[i] == '\\')
+            out += '\\';
+        else if (s[i] == 'x' && i + 2 < s.size()) {
+            unsigned byte = 0;
+            const auto r = std::from_chars(s.data() + i + 1, s.data() + i + 3, byte, 16);
+            if (r.ec != std::errc() || r.ptr != s.data() + i + 3) return std::nullopt;
+            out += static_cast<char>(byte);
+            i += 2;
+        } else
+            return std::nullopt;
+    }
+    return out;
+}
+
+bool named_by(const SceneObject& o, const std::string& object) {
+    const std::string path = o.path();
+    return object.empty() || o.name == object || path == object ||
+           (path.size() > object.size() && path.ends_with("/" + object));
+}
+
 } // namespace
 
 std::vector<SceneObject*> buttons_bound_to(Scene& scene, const std::string& handler,
                                            const std::string& object) {
     std::vector<SceneObject*> found;
     scene.visit([&](SceneObject& o) {
-        if (!o.button || !o.button->has_handler(handler)) return;
-        const std::string path = o.path();
-        const bool named = object.empty() || o.name == object || path == object ||
-                           (path.size() > object.size() && path.ends_with("/" + object));
-        if (named) found.push_back(&o);
+        if (o.button && o.button->has_handler(handler) && named_by(o, object)) found.push_back(&o);
     });
     return found;
 }
@@ -128,6 +161,12 @@ void ScriptDriver::execute(const std::string& command, std::istringstream& args,
         if (!(args >> spec)) throw Stop{"press needs a handler name"};
         no_more();
         press(spec);
+    } else if (command == "type") {
+        std::string object;
+        if (!(args >> object)) throw Stop{"type needs an input field and a text"};
+        const auto text = unescape(rest_of(args));
+        if (!text) throw Stop{"type: a backslash must start \\n, \\t, \\\\ or \\xHH"};
+        type(object, *text);
     } else if (command == "set") {
         set(args, "");
     } else if (command == "get") {
@@ -198,6 +237,29 @@ void ScriptDriver::press(const std::string& spec) {
         return;
     }
     target.button->press();
+}
+
+void ScriptDriver::type(const std::string& object, const std::string& text) {
+    Scene* scene = game_.scene();
+    if (!scene) throw Stop{"no scene is loaded"};
+    std::vector<SceneObject*> found;
+    scene->visit([&](SceneObject& o) {
+        if (o.input && named_by(o, object)) found.push_back(&o);
+    });
+    if (found.size() != 1)
+        throw Stop{std::to_string(found.size()) + " input fields are named '" + object + "'"};
+    SceneObject& field = *found.front();
+    if (!field.visible()) {
+        err_ << "line " << line_ << ": " << field.path() << " cannot be typed into now (hidden)\n";
+        return;
+    }
+    // As typing does: the field's limit cuts the text at a whole character.
+    InputField& input = *field.input;
+    const std::size_t limit =
+        input.character_limit > 0 ? static_cast<std::size_t>(input.character_limit) : SIZE_MAX;
+    input.text = std::string(utf16_prefix(text, limit));
+    input.caret = input.text.size();
+    input.focused = true;
 }
 
 void ScriptDriver::set(std::istringstream& args, const std::string&) {

@@ -4,6 +4,7 @@
 //   frame [N]                runs N frames of 1/60 s
 //   wait SECONDS             runs frames until that much game time has passed
 //   press HANDLER[@OBJECT]   presses the button bound to HANDLER (OBJECT picks one of several)
+//   type FIELD TEXT          replaces an input field's text as typing would (\n \t \\ \xHH escapes)
 //   set KEY int|float|string VALUE,  get KEY     writes or prints one saved value
 //   prefs                    prints the whole saved state as one JSON object
 //   texts                    prints every text of the loaded scene as one JSON object
@@ -55,6 +56,7 @@ private:
     void frames(long n);
     void tap(long n);
     void press(const std::string& spec);
+    void type(const std::string& object, const std::string& text);
     void set(std::istringstream& args, const std::string& rest);
     void print_texts();
     void print_prefs();

@@ -6,6 +6,8 @@
 #include "items/items_module.hpp"
 #include "online/online_module.hpp"
 #include "shop/shop_module.hpp"
+#include "tubers/tubers_module.hpp"
+#include "ui/language_module.hpp"
 #include "ui/ui_module.hpp"
 
 namespace klipso {
@@ -21,6 +23,9 @@ std::vector<std::unique_ptr<GameModule>> make_modules(Game& game, const std::str
             if (auto* boards = game.local_boards()) boards->set_viewer(viewer);
         },
         player_name));
+    modules.push_back(
+        std::make_unique<TubersModule>(game.content(), game.main_layout(), game.log()));
+    modules.push_back(std::make_unique<LanguageModule>(game.content()));
     return modules;
 }
 

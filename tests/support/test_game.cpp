@@ -1,6 +1,7 @@
 #include "support/test_game.hpp"
 
 #include "app/driver.hpp"
+#include "core/keys.hpp"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -37,7 +38,7 @@ TestGame::TestGame(const fs::path& data_dir, TestGameOptions options)
 void TestGame::open() {
     GameOptions o;
     o.data_dir = data_dir_;
-    o.content_root = content_root();
+    o.content_root = options_.content_root.empty() ? content_root() : options_.content_root;
     o.seed = options_.seed;
     if (!options_.local_boards) {
         o.game_services = [this](MainThreadQueue& queue) {
@@ -47,6 +48,12 @@ void TestGame::open() {
         };
     }
     game_ = std::make_unique<Game>(o);
+    if (options_.first_run_done && !game_->prefs().has(keys::dziala)) {
+        game_->prefs().set_int(keys::postac(100), 100);
+        game_->prefs().set_int(keys::dziala, 100);
+        game_->prefs().set_string(keys::pseudonim, "Test Channel");
+        game_->prefs().set_int(keys::pseudonimwpis, 1);
+    }
     if (options_.before_start) options_.before_start(*game_);
     reach_main_scene();
 }

@@ -34,6 +34,11 @@ struct TestGameOptions {
     bool accept_sign_in = true;
     std::uint64_t seed = 1;
     bool local_boards = false; // the real local provider instead of the scripted one
+    // Another content and assets folder (empty: the real one).
+    std::filesystem::path content_root = {};
+    // A player past the first run (Zenbolt picked, the channel named), so that no first-run
+    // screen covers the main screen; a save that names an active Tuber is left as it is.
+    bool first_run_done = false;
     // Runs on the new game before it starts (a back end gives its sound device here).
     std::function<void(Game&)> before_start = {};
 };

@@ -57,7 +57,7 @@ TEST(WindowInput, ClickingOrPressingSpaceTapsTheTuber) {
 }
 
 TEST(WindowInput, AnOverlayWithAButtonCoversWhatIsUnderIt) {
-    WindowGame w({.local_boards = true});
+    WindowGame w({.local_boards = true, .first_run_done = true});
     w.frames(1);
     const Vec2 tuber = w.centre_of(kTuber);
     w.play().press("ShowLeaderboard");
@@ -245,7 +245,7 @@ TEST(WindowInput, ListsScrollByWheelAndDragAndADragPressesNothing) {
 TEST(WindowLoop, LeavingTheWindowSendsTheGameToTheBackgroundAndSaves) {
     sdl::FrontEndOptions played = WindowGame::hidden_window();
     played.scripted = false;
-    WindowGame w({}, played);
+    WindowGame w({.first_run_done = true}, played);
     w.frames(1);
     w.click(kTuber);
     w.frames(1);
@@ -287,7 +287,7 @@ TEST(WindowSizes, OddWindowSizesKeepTheLayoutInside) {
         sdl::FrontEndOptions o = WindowGame::hidden_window();
         o.window.width = size.width;
         o.window.height = size.height;
-        WindowGame w({}, o);
+        WindowGame w({.first_run_done = true}, o);
         w.frames(2);
         const sdl::Window& win = w.front().window();
         const Screen& screen = *w.play().runtime().screen;

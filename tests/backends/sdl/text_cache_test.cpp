@@ -19,7 +19,7 @@ TEST(TextCache, AThousandUnchangedFramesRasteriseNothing) {
     EXPECT_EQ(cache.rasterisations(), before);
     // A tap changes the coin, XP and count texts: those, and only those, are drawn anew.
     w.click("Menus/MainMenu/Video/Tuber");
-    w.frames(1);
+    w.frames(2); // the dislikes follow the likes one frame later
     const auto after_tap = cache.rasterisations();
     EXPECT_GT(after_tap, before);
     EXPECT_LE(after_tap, before + 6);

@@ -18,7 +18,8 @@ inline void use_dummy_window() {
 
 class WindowGame {
 public:
-    explicit WindowGame(TestGameOptions options = {}, sdl::FrontEndOptions front = hidden_window())
+    explicit WindowGame(TestGameOptions options = {.first_run_done = true},
+                        sdl::FrontEndOptions front = hidden_window())
         : play_(with_front(std::move(options), std::move(front))) {}
     ~WindowGame() { front_.reset(); } // the window lets go of the game before the game goes
 
