@@ -113,15 +113,15 @@ TEST_F(UpgradeTest, TheLevelLocksTheButtonUntilReachedAndTheLockedTintStaysUntil
 }
 
 TEST_F(UpgradeTest, PricesCountsAndBasePricesSurviveARestart) {
-    UpgradeManager& u = first_upgrade_priced(100, 1);
+    first_upgrade_priced(100, 1);
     shop.open_per_click();
     shop.click().gold = 355;
     shop.buy_upgrade(1);
     shop.buy_upgrade(1);
     shop.play.frames(1); // the player state is saved by its next frame
     shop.play.restart();
+    // A new entry, loaded from the save (it may reuse the old one's memory, so no address check).
     UpgradeManager& again = shop.upgrade(1);
-    EXPECT_NE(&again, &u);
     EXPECT_EQ(again.count, 2);
     EXPECT_EQ(again.cost, 650.0f);
     EXPECT_EQ(again.base_cost(), 100.0f);
