@@ -71,11 +71,24 @@ ImageCache::ImageCache(SDL_Renderer* renderer, fs::path assets, Complaint compla
       decoder_(decoder) {}
 
 ImageCache::~ImageCache() {
-    for (auto& [key, copy] : shrunk_)
-        if (copy.texture) SDL_DestroyTexture(copy.texture);
-    for (auto& [id, e] : images_) {
-        if (e.texture) SDL_DestroyTexture(e.texture);
+    drop_textures();
+    for (auto& [id, e] : images_)
         SDL_FreeSurface(e.pixels);
+}
+
+void ImageCache::release(SDL_Texture* texture) {
+    if (!texture) return;
+    if (watch_) watch_(texture);
+    SDL_DestroyTexture(texture);
+}
+
+void ImageCache::drop_textures() {
+    for (auto& [key, copy] : shrunk_)
+        release(copy.texture);
+    shrunk_.clear();
+    for (auto& [id, e] : images_) {
+        release(e.texture);
+        e.texture = nullptr;
     }
 }
 
@@ -172,7 +185,7 @@ void ImageCache::end_frame() {
     if (frame_ % 60 != 0) return;
     std::erase_if(shrunk_, [this](auto& kv) {
         if (kv.second.last_used + kKeepFrames >= frame_) return false;
-        if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
+        release(kv.second.texture);
         return true;
     });
 }

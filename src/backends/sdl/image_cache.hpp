@@ -65,6 +65,12 @@ public:
     SDL_Texture* shrunk(const std::string& sprite_id, int width, int height);
     // Called once a drawn frame.
     void end_frame();
+    // Every texture goes (the renderer lost them); they are made again from the files when next
+    // drawn.
+    void drop_textures();
+    // `watch` hears of every texture just before it is destroyed.
+    using ReleaseWatch = std::function<void(const SDL_Texture*)>;
+    void watch_releases(ReleaseWatch watch) { watch_ = std::move(watch); }
 
     std::size_t decodes() const { return decodes_; }
     std::size_t shrunk_copies() const { return shrunk_.size(); }
@@ -89,6 +95,7 @@ private:
     void load(const std::string& sprite_id, Entry& e);
     SDL_Surface* pixels(Entry& e);
     const Slices& slices_of(const std::filesystem::path& folder);
+    void release(SDL_Texture* texture);
 
     SDL_Renderer* renderer_;
     std::filesystem::path assets_;
@@ -99,6 +106,7 @@ private:
     std::map<std::tuple<std::string, int, int>, Copy> shrunk_;
     std::uint64_t frame_ = 0;
     std::size_t decodes_ = 0;
+    ReleaseWatch watch_;
 };
 
 } // namespace klipso::sdl

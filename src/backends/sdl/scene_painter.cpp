@@ -71,16 +71,15 @@ void ScenePainter::paint(Scene& scene, const CanvasFit& fit, const PaintOptions&
     options_ = options;
     targets_.clear();
     fills_.clear();
-    draw_calls_ = 0;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    list_.clear();
     clear(scene);
     State root;
     root.m = fit.canvas_to_pixels();
     root.clip = fit.area;
     set_clip(root.clip);
     walk(scene.root(), root);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    draw_calls_ = static_cast<int>(list_.size());
+    retained_.show(list_);
 }
 
 // An animated object is drawn in its animator's pose even before the scene's first step has
@@ -182,8 +181,7 @@ void ScenePainter::draw_image(const SceneObject& o, const Box& whole, const Stat
     if (draw_shrunk(im.sprite.id, image, s.m, box, c, blend)) return;
     SDL_Texture* texture = images_.texture(im.sprite.id);
     if (!texture) return;
-    SDL_SetTextureBlendMode(texture, blend);
-    quad(s.m, box, texture, c);
+    quad(s.m, box, texture, c, blend);
 }
 
 // Art drawn at rest (no pose scaling or turning) well below its own size is drawn from a copy
@@ -196,11 +194,10 @@ bool ScenePainter::draw_shrunk(const std::string& id, const ImageInfo& image, co
     if (w <= 0 || h <= 0 || (w * 4 > image.width * 3 && h * 4 > image.height * 3)) return false;
     SDL_Texture* copy = images_.shrunk(id, w, h);
     if (!copy) return false;
-    SDL_SetTextureBlendMode(copy, blend);
     const float x = std::round(r.x), y = std::round(r.y);
     // Pixel space is y-down: a flipped transform keeps the quad's top edge on top.
     quad({1, 0, 0, -1, 0, 0}, {x, -(y + static_cast<float>(h)), x + static_cast<float>(w), -y},
-         copy, c);
+         copy, c, blend);
     return true;
 }
 
@@ -287,9 +284,18 @@ SDL_Color ScenePainter::shade(Colour c, const State& s) const {
 }
 
 ScenePainter::ScenePainter(SDL_Renderer* renderer, TextCache& texts, ImageCache& images)
-    : renderer_(renderer), texts_(texts), images_(images) {
+    : renderer_(renderer), texts_(texts), images_(images), retained_(renderer) {
     SDL_RendererInfo info;
     blits_ = SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
+    // A kept frame that shows a texture being let go is drawn again whole.
+    const auto forget = [this](const SDL_Texture* t) { retained_.forget(t); };
+    texts_.watch_releases(forget);
+    images_.watch_releases(forget);
+}
+
+ScenePainter::~ScenePainter() {
+    texts_.watch_releases({});
+    images_.watch_releases({});
 }
 
 // Neither turned nor mirrored: the quad is a rect on screen.
@@ -298,24 +304,18 @@ bool ScenePainter::upright(const Affine& m) {
 }
 
 void ScenePainter::copy(SDL_Texture* texture, const SDL_Rect* from, const SDL_FRect& to,
-                        SDL_Color c) {
-    ++draw_calls_;
-    if (!texture) {
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectF(renderer_, &to);
-        return;
-    }
-    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(texture, c.a);
-    SDL_RenderCopyF(renderer_, texture, from, &to);
+                        SDL_Color c, SDL_BlendMode blend) {
+    if (!texture) return list_.fill(to, c, SDL_BLENDMODE_BLEND, clip_);
+    list_.copy(texture, from, to, c, blend, clip_);
 }
 
-void ScenePainter::quad(const Affine& m, const Box& box, SDL_Texture* texture, SDL_Color colour) {
+void ScenePainter::quad(const Affine& m, const Box& box, SDL_Texture* texture, SDL_Color colour,
+                        SDL_BlendMode blend) {
     const Quad q = transform_box(m, box);
     // SDL's software renderer blits rects far faster than it fills triangles.
     if (blits_ && upright(m)) {
         const PixelRect r = bounds(q);
-        return copy(texture, nullptr, {r.x, r.y, r.w, r.h}, colour);
+        return copy(texture, nullptr, {r.x, r.y, r.w, r.h}, colour, blend);
     }
     const int base = static_cast<int>(vertices_.size());
     vertices_.push_back({{q.p[0].x, q.p[0].y}, colour, {0, 0}});
@@ -324,7 +324,7 @@ void ScenePainter::quad(const Affine& m, const Box& box, SDL_Texture* texture, S
     vertices_.push_back({{q.p[3].x, q.p[3].y}, colour, {0, 1}});
     for (int i : {0, 1, 2, 0, 2, 3})
         indices_.push_back(base + i);
-    flush(texture);
+    flush(texture, texture ? blend : SDL_BLENDMODE_BLEND);
 }
 
 void ScenePainter::nine_slice(const Affine& m, const Box& box, const ImageInfo& image,
@@ -359,21 +359,19 @@ void ScenePainter::nine_slice(const Affine& m, const Box& box, const ImageInfo& 
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
             if (!(solid_middle && i == 1 && j == 1)) patch(i, j);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    if (!solid_middle) return flush(texture);
-    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
-                       indices_.data(), static_cast<int>(indices_.size()));
-    indices_.clear();
+    if (!solid_middle) return flush(texture, SDL_BLENDMODE_BLEND);
+    const std::vector<SDL_Vertex> mesh = vertices_;
+    flush(texture, SDL_BLENDMODE_BLEND);
+    vertices_ = mesh;
     patch(1, 1);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    flush(texture);
-    ++draw_calls_;
+    flush(texture, SDL_BLENDMODE_NONE);
 }
 
 void ScenePainter::nine_rects(const Affine& m, const float* xs, const float* ys, const float* us,
                               const float* vs, const ImageInfo& image, SDL_Texture* texture,
                               SDL_Color colour, bool solid_middle) {
     const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     const auto patch = [&](int i, int j) {
         const Vec2 a = m.apply({xs[i], ys[j]}), b = m.apply({xs[i + 1], ys[j + 1]});
         const int u0 = static_cast<int>(std::lround(us[i] * w)),
@@ -382,22 +380,19 @@ void ScenePainter::nine_rects(const Affine& m, const float* xs, const float* ys,
                   v1 = static_cast<int>(std::lround(vs[j + 1] * h));
         const SDL_Rect from{u0, v0, u1 - u0, v1 - v0};
         if (from.w > 0 && from.h > 0 && b.x > a.x && b.y > a.y)
-            copy(texture, &from, {a.x, a.y, b.x - a.x, b.y - a.y}, colour);
+            copy(texture, &from, {a.x, a.y, b.x - a.x, b.y - a.y}, colour, blend);
     };
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
             if (!(solid_middle && i == 1 && j == 1)) patch(i, j);
     if (!solid_middle) return;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    blend = SDL_BLENDMODE_NONE;
     patch(1, 1);
 }
 
-void ScenePainter::flush(SDL_Texture* texture) {
+void ScenePainter::flush(SDL_Texture* texture, SDL_BlendMode blend) {
     if (indices_.empty()) return;
-    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
-                       indices_.data(), static_cast<int>(indices_.size()));
-    ++draw_calls_;
+    list_.mesh(texture, vertices_, indices_, blend, clip_);
     vertices_.clear();
     indices_.clear();
 }
@@ -415,27 +410,28 @@ void ScenePainter::clear(const Scene& scene) {
                                         camera->background.b * 0.82f, 1.0f}
                                : options_.bars;
     const Colour back = camera ? camera->background : bars;
-    SDL_SetRenderDrawColor(renderer_, byte(back.r), byte(back.g), byte(back.b), 255);
-    SDL_RenderClear(renderer_);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const SDL_Rect output{0, 0, w, h};
+    list_.fill({0, 0, static_cast<float>(w), static_cast<float>(h)},
+               {byte(back.r), byte(back.g), byte(back.b), 255}, SDL_BLENDMODE_NONE, output);
     const PixelRect& a = fit_.area;
     const float right = a.x + a.w, bottom = a.y + a.h;
     const SDL_FRect sides[] = {{0, 0, a.x, static_cast<float>(h)},
                                {right, 0, static_cast<float>(w) - right, static_cast<float>(h)},
                                {0, 0, static_cast<float>(w), a.y},
                                {0, bottom, static_cast<float>(w), static_cast<float>(h) - bottom}};
-    SDL_SetRenderDrawColor(renderer_, byte(bars.r), byte(bars.g), byte(bars.b), 255);
     for (const SDL_FRect& r : sides)
-        if (r.w > 0 && r.h > 0) SDL_RenderFillRectF(renderer_, &r);
+        if (r.w > 0 && r.h > 0)
+            list_.fill(r, {byte(bars.r), byte(bars.g), byte(bars.b), 255}, SDL_BLENDMODE_NONE,
+                       output);
 }
 
 void ScenePainter::set_clip(const PixelRect& clip) {
     const int x0 = static_cast<int>(std::floor(clip.x)), y0 = static_cast<int>(std::floor(clip.y));
     const int x1 = static_cast<int>(std::ceil(clip.x + clip.w)),
               y1 = static_cast<int>(std::ceil(clip.y + clip.h));
-    const SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-    SDL_RenderSetClipRect(renderer_, &r);
+    clip_ = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
 } // namespace klipso::sdl

@@ -10,6 +10,8 @@
 // hit list.
 
 #include "backends/sdl/canvas_fit.hpp"
+#include "backends/sdl/display_list.hpp"
+#include "backends/sdl/retained_frame.hpp"
 #include "platform/scene/scene.hpp"
 
 #include <SDL2/SDL.h>
@@ -41,12 +43,18 @@ struct PaintOptions {
 class ScenePainter {
 public:
     ScenePainter(SDL_Renderer* renderer, TextCache& texts, ImageCache& images);
+    ~ScenePainter();
+    ScenePainter(const ScenePainter&) = delete;
+    ScenePainter& operator=(const ScenePainter&) = delete;
 
     void paint(Scene& scene, const CanvasFit& fit, const PaintOptions& options = {});
     // What the last paint drew that the pointer can hit, in draw order.
     const std::vector<HitTarget>& targets() const { return targets_; }
     void forget_targets() { targets_.clear(); }
+    // Draw calls a whole frame takes, and those the last paint drew (the rest was kept).
     int last_draw_calls() const { return draw_calls_; }
+    int last_redrawn() const { return retained_.last_redrawn(); }
+    RetainedFrame& retained() { return retained_; }
 
 private:
     struct State {
@@ -68,9 +76,11 @@ private:
     void draw_text(const SceneObject& o, const Box& box, const State& s);
     void draw_caret(const SceneObject& o, const Box& box, const State& s);
     void draw_particles(const SceneObject& o, const Box& box, const State& s);
-    void quad(const Affine& m, const Box& box, SDL_Texture* texture, SDL_Color colour);
+    void quad(const Affine& m, const Box& box, SDL_Texture* texture, SDL_Color colour,
+              SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
     static bool upright(const Affine& m);
-    void copy(SDL_Texture* texture, const SDL_Rect* from, const SDL_FRect& to, SDL_Color colour);
+    void copy(SDL_Texture* texture, const SDL_Rect* from, const SDL_FRect& to, SDL_Color colour,
+              SDL_BlendMode blend);
     void nine_rects(const Affine& m, const float* xs, const float* ys, const float* us,
                     const float* vs, const ImageInfo& image, SDL_Texture* texture, SDL_Color colour,
                     bool solid_middle);
@@ -78,7 +88,7 @@ private:
                     SDL_Color colour);
     void set_clip(const PixelRect& clip);
     void clear(const Scene& scene);
-    void flush(SDL_Texture* texture);
+    void flush(SDL_Texture* texture, SDL_BlendMode blend);
     SDL_Color shade(Colour c, const State& s) const;
     const float* fill_fraction(const SceneObject& o) const;
 
@@ -89,6 +99,9 @@ private:
     PaintOptions options_;
     std::vector<HitTarget> targets_;
     std::vector<std::pair<const SceneObject*, float>> fills_; // slider fills seen this frame
+    DisplayList list_;                                        // this frame's draw calls
+    RetainedFrame retained_;
+    SDL_Rect clip_{0, 0, 0, 0};
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     int draw_calls_ = 0;

@@ -194,9 +194,15 @@ TextCache::~TextCache() {
     clear();
 }
 
+void TextCache::release(SDL_Texture* texture) {
+    if (!texture) return;
+    if (watch_) watch_(texture);
+    SDL_DestroyTexture(texture);
+}
+
 void TextCache::clear() {
     for (auto& [key, entry] : entries_)
-        SDL_DestroyTexture(entry.texture);
+        release(entry.texture);
     entries_.clear();
 }
 
@@ -277,7 +283,7 @@ void TextCache::end_frame() {
     if (frame_ % 60 != 0) return;
     std::erase_if(entries_, [this](auto& kv) {
         if (kv.second.last_used + kKeepFrames >= frame_) return false;
-        SDL_DestroyTexture(kv.second.texture);
+        release(kv.second.texture);
         return true;
     });
 }

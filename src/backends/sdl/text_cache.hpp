@@ -12,6 +12,7 @@
 #include "platform/ui/ui.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -58,8 +59,11 @@ public:
     int line_height(int pixel_size, bool bold);
     // Called once a drawn frame: advances the frame count and lets go of stale textures.
     void end_frame();
-    // Everything goes (the renderer is about to be replaced or the window's scale changed).
+    // Everything goes (the renderer is about to be replaced or lost its textures).
     void clear();
+    // `watch` hears of every texture just before it is destroyed.
+    using ReleaseWatch = std::function<void(const SDL_Texture*)>;
+    void watch_releases(ReleaseWatch watch) { watch_ = std::move(watch); }
 
     std::uint64_t rasterisations() const { return rasterisations_; }
     std::size_t size() const { return entries_.size(); }
@@ -69,12 +73,14 @@ private:
         std::size_t operator()(const TextKey& k) const;
     };
     SDL_Surface* rasterise(const TextKey& key);
+    void release(SDL_Texture* texture);
 
     SDL_Renderer* renderer_;
     Fonts& fonts_;
     std::unordered_map<TextKey, TextTexture, KeyHash> entries_;
     std::uint64_t frame_ = 0;
     std::uint64_t rasterisations_ = 0;
+    ReleaseWatch watch_;
 };
 
 } // namespace klipso::sdl

@@ -1,0 +1,65 @@
+#pragma once
+// A frame as a list of drawing commands, each with everything that decides its pixels (texture,
+// source and destination, colour, blending, clip), so that two frames can be compared: where
+// their lists agree the pixels agree, and only the rest needs drawing again.
+//
+// Implements: recording fills, copies and triangle meshes; replaying them into a region; the
+// regions two lists differ in.
+
+#include <SDL2/SDL.h>
+#include <cstdint>
+#include <vector>
+
+namespace klipso::sdl {
+
+struct DrawOp {
+    enum class Kind : std::uint8_t { Fill, Copy, Mesh };
+    Kind kind = Kind::Fill;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_Color colour{255, 255, 255, 255}; // a fill's colour, a copy's colour and alpha mod
+    SDL_Texture* texture = nullptr;       // none: a fill, or a mesh of vertex colours
+    SDL_Rect from{0, 0, 0, 0};            // a copy's source; empty: the whole texture
+    SDL_FRect to{0, 0, 0, 0};             // a fill's or copy's destination
+    SDL_Rect clip{0, 0, 0, 0};
+    int first_vertex = 0, vertex_count = 0; // a mesh's share of the list's vertices
+    int first_index = 0, index_count = 0;   // and of its indices (relative to its first vertex)
+    SDL_Rect bounds{0, 0, 0, 0};            // every pixel it can touch, inside its clip
+    std::uint64_t hash = 0;
+};
+
+class DisplayList {
+public:
+    void clear();
+    void fill(const SDL_FRect& to, SDL_Color colour, SDL_BlendMode blend, const SDL_Rect& clip);
+    void copy(SDL_Texture* texture, const SDL_Rect* from, const SDL_FRect& to, SDL_Color colour,
+              SDL_BlendMode blend, const SDL_Rect& clip);
+    // Indices count from the first of `vertices`.
+    void mesh(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+              const std::vector<int>& indices, SDL_BlendMode blend, const SDL_Rect& clip);
+
+    const std::vector<DrawOp>& ops() const { return ops_; }
+    std::size_t size() const { return ops_.size(); }
+    bool uses(const SDL_Texture* texture) const;
+    // The same pixels wherever both touch: same kind, texture, geometry, colour, blend and clip.
+    bool same(std::size_t i, const DisplayList& other, std::size_t j) const;
+    // Whether drawing op `i` under a smaller clip still gives exactly its pixels inside that clip
+    // (a software blitter that scales steps through its source from the clip's edge).
+    bool exact_under_clip(std::size_t i, bool software) const;
+
+    // Draws every op that touches `region`, clipped to it; returns how many were drawn.
+    int replay(SDL_Renderer* renderer, const SDL_Rect& region) const;
+
+private:
+    void add(DrawOp op);
+    std::vector<DrawOp> ops_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+};
+
+// Where `after` may differ from `before` on screen: the bounds of every op of either list that
+// the other has not in the same order. Regions that touch are merged; on the software renderer a
+// region grows to hold each scaled op it touches whole. `output` is the whole target.
+std::vector<SDL_Rect> changed_regions(const DisplayList& before, const DisplayList& after,
+                                      const SDL_Rect& output, bool software);
+
+} // namespace klipso::sdl
