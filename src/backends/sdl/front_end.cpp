@@ -135,6 +135,12 @@ void FrontEnd::handle(const SDL_Event& e) {
     case SDL_APP_DIDENTERFOREGROUND:
         if (!options_.scripted) set_background(false);
         return;
+    case SDL_RENDER_TARGETS_RESET:
+        painter_->renderer_reset(false);
+        return;
+    case SDL_RENDER_DEVICE_RESET:
+        painter_->renderer_reset(true);
+        return;
     default:
         break;
     }

@@ -6,7 +6,8 @@
 // reach the buttons the last frame drew), then components, routines, animation and saving
 // (end_frame), then drawing. Losing focus, being minimised or the system sending the app to the
 // background sends the game to the background (it saves, and no frames run until it is back);
-// closing the window ends the loop.
+// closing the window ends the loop. A renderer that lost its render targets or its textures
+// has the painter draw everything again, remaking the textures it needs.
 
 #include "backends/sdl/fonts.hpp"
 #include "backends/sdl/image_cache.hpp"

@@ -32,6 +32,12 @@ RetainedFrame::~RetainedFrame() {
     if (target_) SDL_DestroyTexture(target_);
 }
 
+void RetainedFrame::drop_texture() {
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = nullptr;
+    valid_ = false;
+}
+
 void RetainedFrame::forget(const SDL_Texture* texture) {
     if (valid_ && kept_.uses(texture)) valid_ = false;
 }

@@ -23,6 +23,8 @@ public:
     void show(DisplayList& list);
     // Everything is drawn again next time (the renderer lost what its targets held).
     void invalidate() { valid_ = false; }
+    // The kept texture itself is gone too (the renderer lost every texture): a new one is made.
+    void drop_texture();
     // `texture` is about to be destroyed: a kept frame showing it must not be trusted.
     void forget(const SDL_Texture* texture);
     // Off: every frame is drawn whole into the window (to compare against).

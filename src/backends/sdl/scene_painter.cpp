@@ -298,6 +298,15 @@ ScenePainter::~ScenePainter() {
     images_.watch_releases({});
 }
 
+void ScenePainter::renderer_reset(bool textures) {
+    if (textures) {
+        texts_.clear();
+        images_.drop_textures();
+        retained_.drop_texture();
+    }
+    retained_.invalidate();
+}
+
 // Neither turned nor mirrored: the quad is a rect on screen.
 bool ScenePainter::upright(const Affine& m) {
     return m.b == 0 && m.c == 0 && m.a > 0 && m.d < 0;

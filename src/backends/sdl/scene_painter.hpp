@@ -2,7 +2,8 @@
 // Draws a scene in scene order into the letterboxed canvas, and remembers what it drew that the
 // pointer can hit. Poses (offset, scale, alpha, rotation) and rect scales multiply down the
 // hierarchy; hidden objects and disabled canvases hide their subtree; scroll views clip their
-// children; buttons that cannot be pressed draw dimmed.
+// children; buttons that cannot be pressed draw dimmed. A frame is recorded as a display list and
+// the retained frame draws only where it differs from the last one.
 //
 // Implements: camera background (and the bars of a letterboxed canvas), images (tint, nine-slice,
 // preserve aspect, placeholder), texts (through the text cache, sharp at the window's pixel scale),
@@ -55,6 +56,9 @@ public:
     int last_draw_calls() const { return draw_calls_; }
     int last_redrawn() const { return retained_.last_redrawn(); }
     RetainedFrame& retained() { return retained_; }
+    // The renderer lost what its render targets held, or with `textures` every texture it had:
+    // the next paint makes what it needs again and draws everything.
+    void renderer_reset(bool textures);
 
 private:
     struct State {
