@@ -5,6 +5,8 @@
 
 #include "backends/sdl/front_end.hpp"
 #include "backends/sdl/text_cache.hpp"
+#include "core/keys.hpp"
+#include "platform/prefs/prefs.hpp"
 #include "support/bench_game.hpp"
 
 #include <benchmark/benchmark.h>
@@ -15,16 +17,26 @@
 namespace klipso {
 namespace {
 
+// A new player's first run, or a returning player on the main screen.
+enum class Player { New, Returning };
+
 class WindowBench {
 public:
-    WindowBench() {
+    explicit WindowBench(Player player = Player::New) {
         if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
             setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         sdl::FrontEndOptions o;
         o.scripted = true; // no vsync, no pacing: the frame's own cost
-        play_ = std::make_unique<bench::BenchGame>(
-            [this, o](Game& game) { front_ = std::make_unique<sdl::FrontEnd>(game, o); });
+        play_ = std::make_unique<bench::BenchGame>([this, o, player](Game& game) {
+            if (player == Player::Returning) {
+                game.prefs().set_int(keys::postac(100), 100);
+                game.prefs().set_int(keys::dziala, 100);
+                game.prefs().set_string(keys::pseudonim, "Bench Channel");
+                game.prefs().set_int(keys::pseudonimwpis, 1);
+            }
+            front_ = std::make_unique<sdl::FrontEnd>(game, o);
+        });
         for (int i = 0; i < 10; ++i)
             front_->frame(1.0f / 60.0f);
     }
@@ -57,17 +69,62 @@ void BM_BlankFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BlankFrame)->Unit(benchmark::kMicrosecond);
 
-// Drawing the main scene and presenting it, without running the game.
+void count_drawing(benchmark::State& state, WindowBench& w) {
+    state.counters["draw_calls"] = w.front().painter().last_draw_calls();
+    state.counters["redrawn"] = w.front().painter().last_redrawn();
+}
+
+// Drawing the main scene and presenting it, without running the game: what changed since the
+// last frame is drawn (here nothing), the rest comes from the kept frame.
 void BM_MainSceneDraw(benchmark::State& state) {
     WindowBench w;
     for (auto _ : state) {
         w.front().draw();
         w.front().window().present();
     }
-    state.counters["draw_calls"] = w.front().painter().last_draw_calls();
+    count_drawing(state, w);
     label(state, w);
 }
 BENCHMARK(BM_MainSceneDraw)->Unit(benchmark::kMicrosecond);
+
+// The same with every draw call made on every frame, as for the first frame of a screen.
+void BM_MainSceneDrawWhole(benchmark::State& state) {
+    WindowBench w(state.range(0) ? Player::Returning : Player::New);
+    w.front().painter().retained().set_enabled(false);
+    for (auto _ : state) {
+        w.front().draw();
+        w.front().window().present();
+    }
+    count_drawing(state, w);
+    label(state, w);
+}
+BENCHMARK(BM_MainSceneDrawWhole)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("returning")
+    ->Unit(benchmark::kMicrosecond);
+
+// A whole frame with a tap on the Tuber in each: new coin and XP texts, the tap's particles, now
+// and then a level-up panel.
+void BM_TappingFrame(benchmark::State& state) {
+    WindowBench w(Player::Returning);
+    const Button* tuber = nullptr;
+    w.game().scene()->visit([&](SceneObject& o) {
+        if (o.button && o.button->has_handler("Clicked")) tuber = o.button.get();
+    });
+    if (!tuber) return state.SkipWithError("nothing to tap");
+    double pixels = 0;
+    for (auto _ : state) {
+        tuber->press();
+        w.front().frame(1.0f / 60.0f);
+        pixels += static_cast<double>(w.front().painter().retained().last_redrawn_pixels());
+    }
+    count_drawing(state, w);
+    state.counters["redrawn_pixels"] =
+        benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
+    label(state, w);
+}
+BENCHMARK(BM_TappingFrame)->Unit(benchmark::kMicrosecond);
 
 // A whole frame as the window runs it: game step, events, drawing, present. The texts are set
 // again on every frame; none of them is rasterised again.
