@@ -11,7 +11,7 @@ namespace {
 // Lists longer than this between their first and last difference are not matched op by op: all
 // of the middle counts as changed (the cost of matching grows with the product of the lengths).
 constexpr std::size_t kMostMatchedPairs = 1 << 18;
-// Beyond this many separate regions one region around them all is cheaper to draw.
+// Each region is a pass over the list: beyond this many, the nearest are joined.
 constexpr std::size_t kMostRegions = 8;
 
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
@@ -115,15 +115,28 @@ void add_region(std::vector<SDL_Rect>& regions, SDL_Rect r) {
     regions.push_back(r);
 }
 
-std::vector<SDL_Rect> merged(std::vector<SDL_Rect> regions) {
+long long area(const SDL_Rect& r) {
+    return static_cast<long long>(r.w) * r.h;
+}
+
+// Touching regions become one; past the most regions, the two that waste the least area when
+// joined are joined, again and again.
+std::vector<SDL_Rect> merged(const std::vector<SDL_Rect>& regions) {
     std::vector<SDL_Rect> out;
     for (const SDL_Rect& r : regions)
         add_region(out, r);
-    if (out.size() > kMostRegions) {
-        SDL_Rect all = out.front();
-        for (const SDL_Rect& r : out)
-            all = united(all, r);
-        out = {all};
+    while (out.size() > kMostRegions) {
+        std::size_t best_a = 0, best_b = 1;
+        long long least = -1;
+        for (std::size_t a = 0; a < out.size(); ++a)
+            for (std::size_t b = a + 1; b < out.size(); ++b) {
+                const long long waste = area(united(out[a], out[b])) - area(out[a]) - area(out[b]);
+                if (least < 0 || waste < least) least = waste, best_a = a, best_b = b;
+            }
+        const SDL_Rect joined = united(out[best_a], out[best_b]);
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(best_b));
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(best_a));
+        add_region(out, joined);
     }
     return out;
 }
@@ -300,6 +313,7 @@ bool DisplayList::exact_under_clip(std::size_t i, bool software) const {
 
 int DisplayList::replay(SDL_Renderer* renderer, const SDL_Rect& region) const {
     int drawn = 0;
+
     SDL_Rect current{0, 0, -1, -1};
     for (const DrawOp& op : ops_) {
         if (!SDL_HasIntersection(&op.bounds, &region)) continue;
@@ -360,12 +374,12 @@ std::vector<SDL_Rect> changed_regions(const DisplayList& before, const DisplayLi
         if (!kept_before[i]) add_region(regions, intersection(before.ops()[i].bounds, output));
     for (std::size_t j = 0; j < m; ++j)
         if (!kept_after[j]) add_region(regions, intersection(after.ops()[j].bounds, output));
-    regions = merged(std::move(regions));
+    regions = merged(regions);
     for (bool grew = true; grew;) {
         grew = false;
         for (SDL_Rect& r : regions)
             grew = hold_whole(r, after, software) || grew;
-        if (grew) regions = merged(std::move(regions));
+        if (grew) regions = merged(regions);
     }
     return regions;
 }

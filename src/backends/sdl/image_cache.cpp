@@ -86,6 +86,9 @@ void ImageCache::drop_textures() {
     for (auto& [key, copy] : shrunk_)
         release(copy.texture);
     shrunk_.clear();
+    for (auto& [key, copy] : composed_)
+        release(copy.texture);
+    composed_.clear();
     for (auto& [id, e] : images_) {
         release(e.texture);
         e.texture = nullptr;
@@ -174,6 +177,58 @@ SDL_Texture* ImageCache::shrunk(const std::string& sprite_id, int width, int hei
     return copy.texture;
 }
 
+SDL_Texture* ImageCache::composed(const std::string& sprite_id, const std::vector<SlicePart>& parts,
+                                  int width, int height) {
+    std::vector<int> places;
+    places.reserve(parts.size() * 4 + 2);
+    for (const SlicePart& p : parts)
+        places.insert(places.end(), {p.to.x, p.to.y, p.to.w, p.to.h});
+    places.insert(places.end(), {width, height});
+    auto key = std::make_pair(sprite_id, std::move(places));
+    if (auto it = composed_.find(key); it != composed_.end()) {
+        it->second.last_used = frame_;
+        return it->second.texture;
+    }
+    Copy& copy = composed_[std::move(key)];
+    copy.last_used = frame_;
+    if (width <= 0 || height <= 0 || !SDL_RenderTargetSupported(renderer_)) return nullptr;
+    if (SDL_Texture* source = texture(sprite_id))
+        copy.texture = compose(source, parts, width, height);
+    return copy.texture;
+}
+
+// The parts are copied as they are, alpha and all: the panel is blended and tinted when drawn,
+// as the parts would have been. A blended scaled copy of the software renderer samples the
+// nearest texel, so the parts are scaled that way too: the panel shows the very pixels the parts
+// showed.
+SDL_Texture* ImageCache::compose(SDL_Texture* source, const std::vector<SlicePart>& parts,
+                                 int width, int height) {
+    SDL_Texture* panel = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!panel) return nullptr;
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, panel) != 0) {
+        SDL_DestroyTexture(panel);
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    SDL_ScaleMode mode = SDL_ScaleModeLinear;
+    SDL_GetTextureScaleMode(source, &mode);
+    SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
+    for (const SlicePart& p : parts)
+        SDL_RenderCopy(renderer_, source, &p.from, &p.to);
+    SDL_SetTextureScaleMode(source, mode);
+    SDL_SetRenderTarget(renderer_, before);
+    SDL_SetTextureBlendMode(panel, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(panel, SDL_ScaleModeNearest);
+    return panel;
+}
+
 void ImageCache::end_frame() {
     ++frame_;
     // Decoded pixels serve the copies made in the frames just after loading; then they go.
@@ -183,11 +238,13 @@ void ImageCache::end_frame() {
             e.pixels = nullptr;
         }
     if (frame_ % 60 != 0) return;
-    std::erase_if(shrunk_, [this](auto& kv) {
+    const auto stale = [this](auto& kv) {
         if (kv.second.last_used + kKeepFrames >= frame_) return false;
         release(kv.second.texture);
         return true;
-    });
+    };
+    std::erase_if(shrunk_, stale);
+    std::erase_if(composed_, stale);
 }
 
 // {"scale": 2, "slices": {"button.png": {"left", "top", "right", "bottom"}}}, in image pixels.

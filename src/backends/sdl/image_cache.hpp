@@ -9,6 +9,7 @@
 // Implements: textures by sprite id, PNG and SVG, shrunk copies, nine-slice insets in interface
 // units, opacity (opaque art is drawn without blending), the one-message-per-file rule.
 
+#include <SDL2/SDL_rect.h>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -41,6 +43,12 @@ struct ImageInfo {
 
 class ImageDecoder;
 
+// One part of a nine-slice image: where it is in the file and where it goes in the panel.
+struct SlicePart {
+    SDL_Rect from;
+    SDL_Rect to;
+};
+
 // The file a sprite id names under `assets` (PNG, else SVG); empty when there is none or the id
 // is not a plain path under assets/.
 std::filesystem::path image_file(const std::filesystem::path& assets, const std::string& sprite_id);
@@ -63,6 +71,11 @@ public:
     SDL_Texture* texture(const std::string& sprite_id);
     // The image shrunk to exactly `width` x `height` pixels; nullptr when it cannot be made.
     SDL_Texture* shrunk(const std::string& sprite_id, int width, int height);
+    // The parts of a nine-slice image put together once into a panel of `width` x `height`
+    // pixels, clear where no part lies; nullptr when it cannot be made (it needs a renderer with
+    // render targets).
+    SDL_Texture* composed(const std::string& sprite_id, const std::vector<SlicePart>& parts,
+                          int width, int height);
     // Called once a drawn frame.
     void end_frame();
     // Every texture goes (the renderer lost them); they are made again from the files when next
@@ -74,6 +87,7 @@ public:
 
     std::size_t decodes() const { return decodes_; }
     std::size_t shrunk_copies() const { return shrunk_.size(); }
+    std::size_t composed_panels() const { return composed_.size(); }
 
 private:
     struct Entry {
@@ -96,6 +110,8 @@ private:
     SDL_Surface* pixels(Entry& e);
     const Slices& slices_of(const std::filesystem::path& folder);
     void release(SDL_Texture* texture);
+    SDL_Texture* compose(SDL_Texture* source, const std::vector<SlicePart>& parts, int width,
+                         int height);
 
     SDL_Renderer* renderer_;
     std::filesystem::path assets_;
@@ -104,6 +120,8 @@ private:
     std::map<std::string, Entry, std::less<>> images_;
     std::map<std::filesystem::path, Slices> slices_;
     std::map<std::tuple<std::string, int, int>, Copy> shrunk_;
+    // By sprite id and the parts' places with the panel's size last.
+    std::map<std::pair<std::string, std::vector<int>>, Copy> composed_;
     std::uint64_t frame_ = 0;
     std::size_t decodes_ = 0;
     ReleaseWatch watch_;

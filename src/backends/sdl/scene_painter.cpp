@@ -174,7 +174,7 @@ void ScenePainter::draw_image(const SceneObject& o, const Box& whole, const Stat
     }
     if (im.preserve_aspect)
         box = fitted(box, static_cast<float>(image.width) / static_cast<float>(image.height));
-    if (whole_size) return nine_slice(s.m, box, image, whole_size, c);
+    if (whole_size) return nine_slice(im.sprite.id, s.m, box, image, whole_size, c);
     // Opaque art drawn at full alpha needs no blending, which a software rasteriser feels.
     const SDL_BlendMode blend =
         image.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
@@ -336,8 +336,8 @@ void ScenePainter::quad(const Affine& m, const Box& box, SDL_Texture* texture, S
     flush(texture, texture ? blend : SDL_BLENDMODE_BLEND);
 }
 
-void ScenePainter::nine_slice(const Affine& m, const Box& box, const ImageInfo& image,
-                              SDL_Texture* texture, SDL_Color colour) {
+void ScenePainter::nine_slice(const std::string& id, const Affine& m, const Box& box,
+                              const ImageInfo& image, SDL_Texture* texture, SDL_Color colour) {
     Insets in = image.insets;
     // A rect smaller than its borders shrinks them alike, so the corners stay round.
     const float kx = std::min(1.0f, box.width() / std::max(in.left + in.right, 1e-6f));
@@ -354,7 +354,7 @@ void ScenePainter::nine_slice(const Affine& m, const Box& box, const ImageInfo& 
     // difference on a panel the size of the screen.
     const bool solid_middle = image.centre_opaque && colour.a == 255;
     if (blits_ && upright(m))
-        return nine_rects(m, xs, ys, us, vs, image, texture, colour, solid_middle);
+        return nine_rects(id, m, xs, ys, us, vs, image, texture, colour, solid_middle);
     const int base = static_cast<int>(vertices_.size());
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i) {
@@ -376,27 +376,66 @@ void ScenePainter::nine_slice(const Affine& m, const Box& box, const ImageInfo& 
     flush(texture, SDL_BLENDMODE_NONE);
 }
 
-void ScenePainter::nine_rects(const Affine& m, const float* xs, const float* ys, const float* us,
-                              const float* vs, const ImageInfo& image, SDL_Texture* texture,
-                              SDL_Color colour, bool solid_middle) {
+// The nine parts are put together once into a panel of their drawn size, drawn one to one (a
+// software blitter scales nine parts far slower than it copies one panel). The parts land where
+// the blitter would have put them: it truncates a rect's corner and size.
+void ScenePainter::nine_rects(const std::string& id, const Affine& m, const float* xs,
+                              const float* ys, const float* us, const float* vs,
+                              const ImageInfo& image, SDL_Texture* texture, SDL_Color colour,
+                              bool solid_middle) {
     const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
-    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-    const auto patch = [&](int i, int j) {
-        const Vec2 a = m.apply({xs[i], ys[j]}), b = m.apply({xs[i + 1], ys[j + 1]});
-        const int u0 = static_cast<int>(std::lround(us[i] * w)),
-                  u1 = static_cast<int>(std::lround(us[i + 1] * w));
-        const int v0 = static_cast<int>(std::lround(vs[j] * h)),
-                  v1 = static_cast<int>(std::lround(vs[j + 1] * h));
-        const SDL_Rect from{u0, v0, u1 - u0, v1 - v0};
-        if (from.w > 0 && from.h > 0 && b.x > a.x && b.y > a.y)
-            copy(texture, &from, {a.x, a.y, b.x - a.x, b.y - a.y}, colour, blend);
-    };
+    std::vector<SlicePart> parts;
+    int middle = -1;
     for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i)
-            if (!(solid_middle && i == 1 && j == 1)) patch(i, j);
-    if (!solid_middle) return;
-    blend = SDL_BLENDMODE_NONE;
-    patch(1, 1);
+        for (int i = 0; i < 3; ++i) {
+            const Vec2 a = m.apply({xs[i], ys[j]}), b = m.apply({xs[i + 1], ys[j + 1]});
+            const int u0 = static_cast<int>(std::lround(us[i] * w)),
+                      u1 = static_cast<int>(std::lround(us[i + 1] * w));
+            const int v0 = static_cast<int>(std::lround(vs[j] * h)),
+                      v1 = static_cast<int>(std::lround(vs[j + 1] * h));
+            const SDL_Rect from{u0, v0, u1 - u0, v1 - v0};
+            const SDL_Rect to{static_cast<int>(a.x), static_cast<int>(a.y),
+                              static_cast<int>(b.x - a.x), static_cast<int>(b.y - a.y)};
+            if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) continue;
+            if (i == 1 && j == 1) middle = static_cast<int>(parts.size());
+            parts.push_back({from, to});
+        }
+    if (parts.empty()) return;
+    SDL_Rect all = parts.front().to;
+    for (const SlicePart& p : parts)
+        SDL_UnionRect(&all, &p.to, &all);
+    for (SlicePart& p : parts)
+        p.to.x -= all.x, p.to.y -= all.y;
+    SDL_Texture* panel = images_.composed(id, parts, all.w, all.h);
+    if (!panel) return nine_parts(texture, parts, all, colour, solid_middle ? middle : -1);
+    const auto piece = [&](const SDL_Rect& r, SDL_BlendMode blend) {
+        if (r.w <= 0 || r.h <= 0) return;
+        copy(panel, &r,
+             {static_cast<float>(all.x + r.x), static_cast<float>(all.y + r.y),
+              static_cast<float>(r.w), static_cast<float>(r.h)},
+             colour, blend);
+    };
+    if (!solid_middle || middle < 0) return piece({0, 0, all.w, all.h}, SDL_BLENDMODE_BLEND);
+    // The ring around an opaque middle is blended; the middle is only copied.
+    const SDL_Rect& mid = parts[static_cast<std::size_t>(middle)].to;
+    const int below = mid.y + mid.h, right = mid.x + mid.w;
+    piece({0, 0, all.w, mid.y}, SDL_BLENDMODE_BLEND);
+    piece({0, mid.y, mid.x, mid.h}, SDL_BLENDMODE_BLEND);
+    piece(mid, SDL_BLENDMODE_NONE);
+    piece({right, mid.y, all.w - right, mid.h}, SDL_BLENDMODE_BLEND);
+    piece({0, below, all.w, all.h - below}, SDL_BLENDMODE_BLEND);
+}
+
+// Without a panel: each part from the image itself.
+void ScenePainter::nine_parts(SDL_Texture* texture, const std::vector<SlicePart>& parts,
+                              const SDL_Rect& origin, SDL_Color colour, int solid) {
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        const SDL_Rect& to = parts[k].to;
+        copy(texture, &parts[k].from,
+             {static_cast<float>(origin.x + to.x), static_cast<float>(origin.y + to.y),
+              static_cast<float>(to.w), static_cast<float>(to.h)},
+             colour, static_cast<int>(k) == solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
 }
 
 void ScenePainter::flush(SDL_Texture* texture, SDL_BlendMode blend) {

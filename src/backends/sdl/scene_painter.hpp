@@ -12,6 +12,7 @@
 
 #include "backends/sdl/canvas_fit.hpp"
 #include "backends/sdl/display_list.hpp"
+#include "backends/sdl/image_cache.hpp"
 #include "backends/sdl/retained_frame.hpp"
 #include "platform/scene/scene.hpp"
 
@@ -20,9 +21,7 @@
 
 namespace klipso::sdl {
 
-class ImageCache;
 class TextCache;
-struct ImageInfo;
 
 // Something drawn this frame that reacts to the pointer.
 struct HitTarget {
@@ -85,11 +84,13 @@ private:
     static bool upright(const Affine& m);
     void copy(SDL_Texture* texture, const SDL_Rect* from, const SDL_FRect& to, SDL_Color colour,
               SDL_BlendMode blend);
-    void nine_rects(const Affine& m, const float* xs, const float* ys, const float* us,
-                    const float* vs, const ImageInfo& image, SDL_Texture* texture, SDL_Color colour,
-                    bool solid_middle);
-    void nine_slice(const Affine& m, const Box& box, const ImageInfo& image, SDL_Texture* texture,
-                    SDL_Color colour);
+    void nine_rects(const std::string& id, const Affine& m, const float* xs, const float* ys,
+                    const float* us, const float* vs, const ImageInfo& image, SDL_Texture* texture,
+                    SDL_Color colour, bool solid_middle);
+    void nine_parts(SDL_Texture* texture, const std::vector<SlicePart>& parts,
+                    const SDL_Rect& origin, SDL_Color colour, int solid);
+    void nine_slice(const std::string& id, const Affine& m, const Box& box, const ImageInfo& image,
+                    SDL_Texture* texture, SDL_Color colour);
     void set_clip(const PixelRect& clip);
     void clear(const Scene& scene);
     void flush(SDL_Texture* texture, SDL_BlendMode blend);
