@@ -217,7 +217,8 @@ void DisplayList::fill(const SDL_FRect& to, SDL_Color colour, SDL_BlendMode blen
                        const SDL_Rect& clip) {
     DrawOp op;
     op.kind = DrawOp::Kind::Fill;
-    op.blend = blend;
+    // Blending an opaque colour gives the colour: a plain fill is far cheaper in software.
+    op.blend = blend == SDL_BLENDMODE_BLEND && colour.a == 255 ? SDL_BLENDMODE_NONE : blend;
     op.colour = colour;
     op.to = to;
     op.clip = clip;
@@ -271,6 +272,23 @@ void DisplayList::mesh(SDL_Texture* texture, const std::vector<SDL_Vertex>& vert
     }
 }
 
+void DisplayList::find_covered() {
+    // What the opaque ops after the current one overwrite, nearest last.
+    std::vector<SDL_Rect> above;
+    for (std::size_t i = ops_.size(); i-- > 0;) {
+        DrawOp& op = ops_[i];
+        op.covered = std::any_of(above.begin(), above.end(),
+                                 [&op](const SDL_Rect& r) { return inside(op.bounds, r); });
+        // Only a rect on whole pixels is drawn exactly as given by every renderer.
+        const bool opaque = op.blend == SDL_BLENDMODE_NONE && op.kind != DrawOp::Kind::Mesh &&
+                            whole(op.to.x) && whole(op.to.y) && whole(op.to.w) && whole(op.to.h);
+        if (!opaque || op.covered) continue;
+        const SDL_Rect drawn{static_cast<int>(op.to.x), static_cast<int>(op.to.y),
+                             static_cast<int>(op.to.w), static_cast<int>(op.to.h)};
+        above.push_back(intersection(drawn, op.clip));
+    }
+}
+
 bool DisplayList::uses(const SDL_Texture* texture) const {
     return std::any_of(ops_.begin(), ops_.end(),
                        [texture](const DrawOp& op) { return op.texture == texture; });
@@ -316,7 +334,7 @@ int DisplayList::replay(SDL_Renderer* renderer, const SDL_Rect& region) const {
 
     SDL_Rect current{0, 0, -1, -1};
     for (const DrawOp& op : ops_) {
-        if (!SDL_HasIntersection(&op.bounds, &region)) continue;
+        if (op.covered || !SDL_HasIntersection(&op.bounds, &region)) continue;
         const SDL_Rect clip = intersection(op.clip, region);
         if (!equal(clip, current)) {
             SDL_RenderSetClipRect(renderer, &clip);

@@ -25,6 +25,7 @@ struct DrawOp {
     int first_index = 0, index_count = 0;   // and of its indices (relative to its first vertex)
     SDL_Rect bounds{0, 0, 0, 0};            // every pixel it can touch, inside its clip
     std::uint64_t hash = 0;
+    bool covered = false; // a later op overwrites every pixel of it: it is not drawn
 };
 
 class DisplayList {
@@ -37,6 +38,9 @@ public:
     void mesh(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
               const std::vector<int>& indices, SDL_BlendMode blend, const SDL_Rect& clip);
 
+    // Marks the ops that a later opaque rect on whole pixels hides entirely.
+    void find_covered();
+
     const std::vector<DrawOp>& ops() const { return ops_; }
     std::size_t size() const { return ops_.size(); }
     bool uses(const SDL_Texture* texture) const;
@@ -46,7 +50,8 @@ public:
     // (a software blitter that scales steps through its source from the clip's edge).
     bool exact_under_clip(std::size_t i, bool software) const;
 
-    // Draws every op that touches `region`, clipped to it; returns how many were drawn.
+    // Draws every op that touches `region` and is not covered, clipped to it; returns how many
+    // were drawn.
     int replay(SDL_Renderer* renderer, const SDL_Rect& region) const;
 
 private:

@@ -74,6 +74,7 @@ void RetainedFrame::show(DisplayList& list) {
     const SDL_Rect output{0, 0, w, h};
     redrawn_ = 0;
     redrawn_pixels_ = 0;
+    list.find_covered();
     if (!enabled_ || !ready(w, h) || SDL_SetRenderTarget(renderer_, target_) != 0) {
         // No kept frame: the window gets every op.
         SDL_SetRenderTarget(renderer_, nullptr);

@@ -108,6 +108,31 @@ TEST_F(Canvas100, AReplayDrawsOnlyTheOpsInItsRegion) {
     EXPECT_TRUE(l.uses(texture_));
 }
 
+// Only an opaque rect on whole pixels hides what lies wholly under it.
+TEST_F(Canvas100, WhatALaterOpaqueRectHidesIsNotDrawn) {
+    const struct {
+        const char* name;
+        SDL_FRect over;
+        Uint8 alpha;
+        int drawn;
+    } cases[] = {
+        {"opaque", {0, 0, 50, 50}, 255, 2},
+        {"see-through", {0, 0, 50, 50}, 128, 3},
+        {"between pixels", {0.5f, 0, 50, 50}, 255, 3},
+        {"not all of it", {12, 12, 50, 50}, 255, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayList l;
+        l.fill({0, 0, 100, 100}, {255, 255, 255, 255}, SDL_BLENDMODE_NONE, kAll);
+        const SDL_Rect whole{0, 0, 10, 10};
+        l.copy(texture_, &whole, {10, 10, 10, 10}, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND, kAll);
+        l.fill(c.over, {0, 0, 0, c.alpha}, SDL_BLENDMODE_BLEND, kAll);
+        l.find_covered();
+        EXPECT_EQ(l.replay(renderer_, kAll), c.drawn);
+    }
+}
+
 // The window's pixels, red, green and blue, as the last draw left them.
 std::vector<Uint8> window_pixels(WindowGame& w) {
     w.front().draw();
@@ -204,7 +229,9 @@ TEST(RetainedFrame, LostTargetsAndTexturesDrawEverythingAgain) {
     sdl::ScenePainter& painter = w.front().painter();
     const auto drawn_again_whole = [&] {
         w.frames(1);
-        EXPECT_EQ(painter.last_redrawn(), painter.last_draw_calls());
+        const sdl::Window& win = w.front().window();
+        EXPECT_EQ(painter.retained().last_redrawn_pixels(),
+                  static_cast<long long>(win.pixel_width()) * win.pixel_height());
         EXPECT_EQ(differing(window_pixels(w), drawn_whole(w)), 0u);
         w.frames(1);
         EXPECT_EQ(painter.last_redrawn(), 0);
