@@ -3,11 +3,14 @@
 // ("tubers/zenbolt" is assets/tubers/zenbolt.png, or .svg). A file is decoded once; its texture
 // is made when it is first drawn at its own size, and copies shrunk to the exact pixels they
 // cover are made for art drawn smaller (sharper, and cheap for a software rasteriser). Nine-slice
-// insets come from the slices.json beside the image. A missing or broken image is said once,
-// naming the file, and drawn as a neutral placeholder: the game goes on.
+// insets come from the slices.json beside the image; a nine-slice image can be put together once
+// into a panel of the size it is drawn at. A missing or broken image is said once, naming the
+// file, and drawn as a neutral placeholder: the game goes on.
 //
 // Implements: textures by sprite id, PNG and SVG, shrunk copies, nine-slice insets in interface
-// units, opacity (opaque art is drawn without blending), the one-message-per-file rule.
+// units and composed panels, opacity (opaque art is drawn without blending), the
+// one-message-per-file rule, dropping every texture after a renderer reset, a watch on every
+// texture let go.
 
 #include <SDL2/SDL_rect.h>
 #include <cstdint>
