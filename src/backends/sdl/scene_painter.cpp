@@ -445,8 +445,9 @@ void ScenePainter::flush(SDL_Texture* texture, SDL_BlendMode blend) {
     indices_.clear();
 }
 
-// The camera's background fills the canvas by a clear (a full-size quad costs a software
-// rasteriser a whole pass); the bars around a letterboxed canvas take a darker shade of it.
+// The camera's background fills the whole target without blending (the first op of every frame,
+// so any region drawn again starts from it); the bars around a letterboxed canvas take a darker
+// shade of it.
 void ScenePainter::clear(const Scene& scene) {
     const Camera* camera = nullptr;
     for (const auto& o : scene.root().children())
