@@ -16,6 +16,10 @@ SDL_Surface* decode_image(const std::filesystem::path& file) {
 
 ImageDecoder::ImageDecoder(unsigned threads) {
     IMG_Init(IMG_INIT_PNG); // once, here, before any thread loads
+    // SDL works out the processor's features on first use without a lock; a thread that asks
+    // while another is still working them out may pick slower, differently rounding blitters
+    // for good. Worked out here, before any thread, every frame comes out the same.
+    SDL_HasSSE2();
     for (unsigned i = 0; i < std::max(1u, threads); ++i)
         threads_.emplace_back([this] { work(); });
 }
