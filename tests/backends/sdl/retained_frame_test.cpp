@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -147,12 +148,11 @@ std::vector<Uint8> window_pixels(WindowGame& w) {
     return argb;
 }
 
-// The same frame drawn whole, without the kept one.
+// The same frame with every op drawn again. (Into the kept texture, as always: OpenGL breaks
+// ties at pixel centres between a texture and the window a little differently.)
 std::vector<Uint8> drawn_whole(WindowGame& w) {
-    w.front().painter().retained().set_enabled(false);
-    auto pixels = window_pixels(w);
-    w.front().painter().retained().set_enabled(true);
-    return pixels;
+    w.front().painter().retained().invalidate();
+    return window_pixels(w);
 }
 
 std::size_t differing(const std::vector<Uint8>& a, const std::vector<Uint8>& b) {
@@ -166,24 +166,20 @@ std::size_t differing(const std::vector<Uint8>& a, const std::vector<Uint8>& b) 
 // Each change shows on the very next frame, and the frame drawn from the kept one matches the
 // frame drawn whole pixel for pixel. Most changes are drawn at once, before the game's next step
 // could set the value again; the window's size, a menu and a reload take a frame.
-TEST(RetainedFrame, EveryChangeShowsOnTheNextFrameAsAWholeDrawingShowsIt) {
-    WindowGame w;
+void every_change_shows_as_drawn_whole(WindowGame& w) {
     w.frames(3);
     const auto object = [&w](const char* path) -> SceneObject& { return w.play().object(path); };
+    const Colour red{0.8f, 0.1f, 0.1f, 1.0f}, blue{0.1f, 0.3f, 0.9f, 1.0f};
     const struct {
         const char* name;
         std::function<void()> change;
         bool takes_a_frame = false;
     } changes[] = {
         {"a text", [&] { object("HUD/Coins").text->text = "12345$"; }},
-        {"a text colour",
-         [&] {
-             object("HUD/PerTap").text->colour = {0.8f, 0.1f, 0.1f, 1.0f};
-         }},
-        {"a tint",
-         [&] {
-             object("HUD/Level").image->tint = {0.1f, 0.3f, 0.9f, 1.0f};
-         }},
+        {"a text colour", [&] { object("HUD/PerTap").text->colour = red; }},
+        {"a tint", [&] { object("HUD/Level").image->tint = blue; }},
+        {"a panel's tint", [&] { object("HUD/Bar").image->tint = blue; }},
+        {"a panel's fade", [&] { object("HUD/Bar").pose.alpha = 0.5f; }},
         {"a sprite", [&] { object("HUD/XpIcon").image->sprite.id = "ui/circle"; }},
         {"a hidden object", [&] { object("HUD/Level").set_active(false); }},
         {"a shown object", [&] { object("HUD/Level").set_active(true); }},
@@ -205,6 +201,32 @@ TEST(RetainedFrame, EveryChangeShowsOnTheNextFrameAsAWholeDrawingShowsIt) {
         EXPECT_GT(differing(before, after), 0u) << "the change did not show";
         EXPECT_EQ(differing(after, drawn_whole(w)), 0u);
     }
+}
+
+TEST(RetainedFrame, EveryChangeShowsOnTheNextFrameAsAWholeDrawingShowsIt) {
+    WindowGame w;
+    every_change_shows_as_drawn_whole(w);
+}
+
+// OpenGL clips by scissor and draws into a texture of its own: the same rules hold.
+TEST(RetainedFrame, EveryChangeShowsAsAWholeDrawingShowsItWithOpenGl) {
+    test_video_driver() = "offscreen";
+    setenv("SDL_RENDER_DRIVER", "opengl", 1);
+    struct Restore {
+        ~Restore() {
+            test_video_driver() = "dummy";
+            unsetenv("SDL_RENDER_DRIVER");
+        }
+    } restore;
+    std::unique_ptr<WindowGame> w;
+    try {
+        w = std::make_unique<WindowGame>();
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "no OpenGL window here: " << e.what();
+    }
+    if (w->front().window().renderer_name() != "opengl")
+        GTEST_SKIP() << "no OpenGL here, only " << w->front().window().renderer_name();
+    every_change_shows_as_drawn_whole(*w);
 }
 
 TEST(RetainedFrame, AnUnchangedFrameDrawsNothingAgainAndTapsDrawOnlyAroundThem) {

@@ -8,11 +8,19 @@
 #include <SDL2/SDL.h>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace klipso::test {
 
+// The video driver test windows open on: SDL's dummy one (software drawing only), or "offscreen",
+// which can draw with OpenGL too.
+inline std::string& test_video_driver() {
+    static std::string driver = "dummy";
+    return driver;
+}
+
 inline void use_dummy_window() {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", test_video_driver().c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
