@@ -10,6 +10,8 @@
 
 #include <cctype>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
 
 namespace klipso {
 namespace {
@@ -85,6 +87,11 @@ struct NameCase {
     const char* warning;
     const char* saved; // nullptr: refused, nothing saved
 };
+
+// Test logs name the case rather than dumping its bytes.
+void PrintTo(const NameCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 std::string repeat(char c, std::size_t n) {
     return std::string(n, c);
