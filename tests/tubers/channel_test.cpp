@@ -21,7 +21,7 @@ class ChannelScreen : public ::testing::Test {
 protected:
     TestGame play;
     bool screen_shown() {
-        return play.object(kScreen).visible() && play.object(kScreen).canvas->enabled;
+        return play.object(kScreen).visible(); // active and every canvas up the tree enabled
     }
     void confirm(const std::string& title) {
         play.press("open_channel");

@@ -24,8 +24,8 @@ constexpr const char* kNameField = "Overlays/ChannelName/Card/NameField";
 constexpr const char* kWarning = "Overlays/ChannelName/Card/Warning";
 constexpr const char* kTapTarget = "Menus/MainMenu/Video/Tuber";
 
-bool screen_shown(SceneObject& screen) {
-    return screen.visible() && screen.canvas->enabled;
+bool screen_shown(const SceneObject& screen) {
+    return screen.visible(); // active and every canvas up the tree enabled
 }
 
 TEST(FirstRun, ANewPlayerPicksATuberAndIsThenAskedForTheName) {
