@@ -7,6 +7,7 @@
 
 #include <SDL2/SDL.h>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,10 @@ public:
     explicit WindowGame(TestGameOptions options = {.first_run_done = true},
                         sdl::FrontEndOptions front = hidden_window())
         : play_(with_front(std::move(options), std::move(front))) {}
+    // A game on an existing data folder (a restart of an earlier one).
+    WindowGame(const std::filesystem::path& data_dir, TestGameOptions options,
+               sdl::FrontEndOptions front = hidden_window())
+        : play_(data_dir, with_front(std::move(options), std::move(front))) {}
     ~WindowGame() { front_.reset(); } // the window lets go of the game before the game goes
 
     TestGame& play() { return play_; }
@@ -55,7 +60,8 @@ public:
 private:
     TestGameOptions with_front(TestGameOptions options, sdl::FrontEndOptions front) {
         use_dummy_window();
-        options.before_start = [this, front](Game& game) {
+        options.before_start = [this, front, then = std::move(options.before_start)](Game& game) {
+            if (then) then(game);
             front_ = std::make_unique<sdl::FrontEnd>(game, front);
         };
         return options;
