@@ -45,7 +45,8 @@ FrontEnd::FrontEnd(Game& game, FrontEndOptions options)
     const auto assets = game.content().root() / "assets";
     video_ = std::make_unique<VideoSystem>();
     // The main screen's art decodes on other threads while the window and renderer start.
-    decoder_ = std::make_unique<ImageDecoder>(4);
+    decoder_ =
+        std::make_unique<ImageDecoder>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
     decoder_->ask(art_shown_at_start(game, assets));
     window_ = std::make_unique<Window>(options_.window);
     const auto complain = [&game](const std::string& line) { game.log().error(line); };

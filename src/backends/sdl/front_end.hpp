@@ -64,6 +64,7 @@ public:
     bool in_background() const { return background_; }
     Window& window() { return *window_; }
     TextCache& texts() { return *texts_; }
+    ImageCache& images() { return *images_; }
     ScenePainter& painter() { return *painter_; }
     InputRouter& input() { return *input_; }
     MixerAudio& audio() { return *audio_; }

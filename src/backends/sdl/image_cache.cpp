@@ -8,6 +8,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <algorithm>
+#include <climits>
 
 namespace klipso::sdl {
 namespace fs = std::filesystem;
@@ -172,6 +173,7 @@ SDL_Texture* ImageCache::shrunk(const std::string& sprite_id, int width, int hei
     if (SDL_Surface* p = pixels(e)) {
         SDL_Surface* small = shrink(p, width, height);
         if (small) copy.texture = upload(renderer_, small, SDL_ScaleModeNearest);
+        if (copy.texture) copy.bytes = std::size_t(width) * std::size_t(height) * 4;
         SDL_FreeSurface(small);
     }
     return copy.texture;
@@ -194,6 +196,7 @@ SDL_Texture* ImageCache::composed(const std::string& sprite_id, const std::vecto
     if (width <= 0 || height <= 0 || !SDL_RenderTargetSupported(renderer_)) return nullptr;
     if (SDL_Texture* source = texture(sprite_id))
         copy.texture = compose(source, parts, width, height);
+    if (copy.texture) copy.bytes = std::size_t(width) * std::size_t(height) * 4;
     return copy.texture;
 }
 
@@ -229,8 +232,30 @@ SDL_Texture* ImageCache::compose(SDL_Texture* source, const std::vector<SlicePar
     return panel;
 }
 
+bool ImageCache::would_decode(const std::string& sprite_id) const {
+    auto it = images_.find(sprite_id);
+    if (it == images_.end()) return true;
+    const Entry& e = it->second;
+    if (!e.info.usable || e.pixels || e.texture) return false;
+    // Drawn from a shrunk copy, which is kept while it is drawn.
+    auto copy = shrunk_.lower_bound(std::make_tuple(sprite_id, INT_MIN, INT_MIN));
+    return copy == shrunk_.end() || std::get<0>(copy->first) != sprite_id;
+}
+
+void ImageCache::decode_ahead(const std::vector<std::string>& sprite_ids) {
+    if (!decoder_) return;
+    std::vector<fs::path> files;
+    for (const std::string& id : sprite_ids)
+        if (fs::path f = image_file(assets_, id); !f.empty()) files.push_back(std::move(f));
+    decoding_ahead_.insert(decoding_ahead_.end(), files.begin(), files.end());
+    decoder_->ask(std::move(files));
+}
+
 void ImageCache::end_frame() {
     ++frame_;
+    // What was decoded ahead for this frame and not drawn after all is not kept.
+    if (decoder_ && !decoding_ahead_.empty()) decoder_->forget(decoding_ahead_);
+    decoding_ahead_.clear();
     // Decoded pixels serve the copies made in the frames just after loading; then they go.
     for (auto& [id, e] : images_)
         if (e.pixels && e.last_used + 2 < frame_) {
@@ -238,6 +263,13 @@ void ImageCache::end_frame() {
             e.pixels = nullptr;
         }
     if (frame_ % 60 != 0) return;
+    // Copies are small: a screen left a while ago comes back at once, unless they add up.
+    std::size_t bytes = 0;
+    for (const auto& [key, copy] : shrunk_)
+        bytes += copy.bytes;
+    for (const auto& [key, copy] : composed_)
+        bytes += copy.bytes;
+    if (bytes <= kCopyBudget) return;
     const auto stale = [this](auto& kv) {
         if (kv.second.last_used + kKeepFrames >= frame_) return false;
         release(kv.second.texture);

@@ -59,8 +59,9 @@ std::filesystem::path image_file(const std::filesystem::path& assets, const std:
 class ImageCache {
 public:
     using Complaint = std::function<void(const std::string&)>;
-    // Copies and decoded pixels not used for this many frames are let go.
+    // Copies not drawn for this many frames are let go once all copies together pass the budget.
     static constexpr std::uint64_t kKeepFrames = 300;
+    static constexpr std::size_t kCopyBudget = 32u << 20;
 
     // `decoder`, if given, may hold files already decoded ahead of time.
     ImageCache(SDL_Renderer* renderer, std::filesystem::path assets, Complaint complain,
@@ -79,6 +80,12 @@ public:
     // render targets).
     SDL_Texture* composed(const std::string& sprite_id, const std::vector<SlicePart>& parts,
                           int width, int height);
+    // Whether drawing the image now would have to decode its file first.
+    bool would_decode(const std::string& sprite_id) const;
+    // Decodes these images' files side by side, ahead of the draws that need them this frame
+    // (only with a decoder).
+    void decode_ahead(const std::vector<std::string>& sprite_ids);
+    bool decodes_ahead() const { return decoder_ != nullptr; }
     // Called once a drawn frame.
     void end_frame();
     // Every texture goes (the renderer lost them); they are made again from the files when next
@@ -103,6 +110,7 @@ private:
     struct Copy {
         SDL_Texture* texture = nullptr;
         std::uint64_t last_used = 0;
+        std::size_t bytes = 0;
     };
     struct Slices {
         float scale = 1.0f;
@@ -120,6 +128,7 @@ private:
     std::filesystem::path assets_;
     Complaint complain_;
     ImageDecoder* decoder_;
+    std::vector<std::filesystem::path> decoding_ahead_; // asked this frame
     std::map<std::string, Entry, std::less<>> images_;
     std::map<std::filesystem::path, Slices> slices_;
     std::map<std::tuple<std::string, int, int>, Copy> shrunk_;

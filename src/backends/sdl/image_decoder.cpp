@@ -14,13 +14,18 @@ SDL_Surface* decode_image(const std::filesystem::path& file) {
     return argb;
 }
 
-ImageDecoder::ImageDecoder(unsigned threads) {
+ImageDecoder::ImageDecoder(unsigned threads) : thread_count_(std::max(1u, threads)) {
     IMG_Init(IMG_INIT_PNG); // once, here, before any thread loads
     // SDL works out the processor's features on first use without a lock; a thread that asks
     // while another is still working them out may pick slower, differently rounding blitters
     // for good. Worked out here, before any thread, every frame comes out the same.
     SDL_HasSSE2();
-    for (unsigned i = 0; i < std::max(1u, threads); ++i)
+    start_threads();
+}
+
+void ImageDecoder::start_threads() {
+    stopping_ = false;
+    for (unsigned i = 0; i < thread_count_; ++i)
         threads_.emplace_back([this] { work(); });
 }
 
@@ -51,16 +56,36 @@ void ImageDecoder::ask(std::vector<std::filesystem::path> files) {
     });
     {
         std::lock_guard lock(mutex_);
-        for (auto& f : files)
-            if (slots_.emplace(f, Slot{}).second) queue_.push_back(std::move(f));
+        for (auto& f : files) {
+            auto [it, added] = slots_.emplace(f, Slot{});
+            if (added)
+                queue_.push_back(std::move(f));
+            else
+                it->second.forgotten = false;
+        }
     }
+    if (threads_.empty()) start_threads(); // only this thread starts and stops them
     changed_.notify_all();
+}
+
+void ImageDecoder::forget(const std::vector<std::filesystem::path>& files) {
+    std::lock_guard lock(mutex_);
+    for (const auto& f : files) {
+        auto it = slots_.find(f);
+        if (it == slots_.end()) continue;
+        if (!it->second.done) {
+            it->second.forgotten = true;
+            continue;
+        }
+        SDL_FreeSurface(it->second.pixels);
+        slots_.erase(it);
+    }
 }
 
 SDL_Surface* ImageDecoder::take(const std::filesystem::path& file) {
     std::unique_lock lock(mutex_);
     auto it = slots_.find(file);
-    if (it == slots_.end()) return nullptr;
+    if (it == slots_.end() || it->second.forgotten) return nullptr;
     changed_.wait(lock, [&] { return it->second.done; });
     SDL_Surface* pixels = it->second.pixels;
     slots_.erase(it);
@@ -80,9 +105,14 @@ void ImageDecoder::work() {
         SDL_Surface* pixels = decode_image(file);
         {
             std::lock_guard lock(mutex_);
-            Slot& slot = slots_[file];
-            slot.pixels = pixels;
-            slot.done = true;
+            auto it = slots_.find(file);
+            if (it == slots_.end() || it->second.forgotten) {
+                SDL_FreeSurface(pixels);
+                if (it != slots_.end()) slots_.erase(it);
+                continue;
+            }
+            it->second.pixels = pixels;
+            it->second.done = true;
         }
         changed_.notify_all();
     }

@@ -1,7 +1,9 @@
 #pragma once
-// Decodes image files on worker threads while the window and its renderer start, so the first
-// frame of a scene finds its art ready. Only surfaces are made here (no renderer, no video):
-// textures are made on the game's thread from what is handed over.
+// Decodes image files on worker threads: while the window and its renderer start, so the first
+// frame of a scene finds its art ready, and whenever a frame is about to show many new images at
+// once (a list of portraits), so they decode side by side instead of one after another. Only
+// surfaces are made here (no renderer, no video): textures are made on the game's thread from
+// what is handed over.
 //
 // Implements: a small pool of decoding threads, asked-for files decoded biggest first, handing
 // a decoded file over once (waiting for it if it is still being decoded).
@@ -27,19 +29,25 @@ public:
     ImageDecoder(const ImageDecoder&) = delete;
     ImageDecoder& operator=(const ImageDecoder&) = delete;
 
-    // Queues files to decode, largest first (they take longest).
+    // Queues files to decode, largest first (they take longest); starts the threads again if
+    // they were released.
     void ask(std::vector<std::filesystem::path> files);
     // The decoded ARGB surface of `file` (the caller owns it), waiting if it is on its way;
     // nullptr if it was never asked for (or could not be read).
     SDL_Surface* take(const std::filesystem::path& file);
+    // These files are no longer wanted: what of them was not handed over is freed (now, or when
+    // its decoding ends).
+    void forget(const std::vector<std::filesystem::path>& files);
     // The start is over: the threads stop and what was not handed over is freed.
     void release();
 
 private:
     struct Slot {
         bool done = false;
+        bool forgotten = false; // freed as soon as it is decoded
         SDL_Surface* pixels = nullptr;
     };
+    void start_threads();
     void work();
 
     std::mutex mutex_;
@@ -47,6 +55,7 @@ private:
     std::deque<std::filesystem::path> queue_;
     std::map<std::filesystem::path, Slot> slots_;
     bool stopping_ = false;
+    unsigned thread_count_;
     std::vector<std::thread> threads_;
 };
 

@@ -69,17 +69,48 @@ bool HitTarget::contains(Vec2 pixel) const {
 void ScenePainter::paint(Scene& scene, const CanvasFit& fit, const PaintOptions& options) {
     fit_ = fit;
     options_ = options;
+    State root;
+    root.m = fit.canvas_to_pixels();
+    root.clip = fit.area;
+    walk_from_root(scene, root, images_.decodes_ahead());
+    if (met_new_art_) {
+        met_new_art_ = false;
+        decode_ahead(scene, root);
+        walk_from_root(scene, root, false);
+    }
+    draw_calls_ = static_cast<int>(list_.size());
+    retained_.show(list_);
+}
+
+// A screen that opens with many images not decoded yet (a list of portraits) would stall its
+// first frame while they decode one after another: a walk without drawing finds them first, and
+// they decode side by side.
+void ScenePainter::decode_ahead(Scene& scene, const State& root) {
+    gathering_ = true;
+    set_clip(root.clip);
+    walk(scene.root(), root);
+    gathering_ = false;
+    images_.decode_ahead(to_decode_);
+    to_decode_.clear();
+}
+
+// Draws the scene; with `may_stop` the walk stops early at the first image that would decode.
+void ScenePainter::walk_from_root(Scene& scene, const State& root, bool may_stop) {
+    may_stop_for_new_art_ = may_stop;
     targets_.clear();
     fills_.clear();
     list_.clear();
     clear(scene);
-    State root;
-    root.m = fit.canvas_to_pixels();
-    root.clip = fit.area;
     set_clip(root.clip);
     walk(scene.root(), root);
-    draw_calls_ = static_cast<int>(list_.size());
-    retained_.show(list_);
+}
+
+void ScenePainter::gather_images(const SceneObject& o) {
+    const auto want = [this](const Sprite& sprite) {
+        if (!sprite.empty() && images_.would_decode(sprite.id)) to_decode_.push_back(sprite.id);
+    };
+    if (o.image) want(o.image->sprite);
+    if (o.particles) want(o.particles->settings.sprite);
 }
 
 // An animated object is drawn in its animator's pose even before the scene's first step has
@@ -100,24 +131,29 @@ Affine ScenePainter::local_transform(const SceneObject& o, const Box& box) const
 }
 
 void ScenePainter::walk(SceneObject& o, const State& parent) {
-    if (!o.active_self() || o.destroyed()) return;
+    if (met_new_art_ || !o.active_self() || o.destroyed()) return;
     if (o.canvas && !o.canvas->enabled) return;
-    const Box box = o.box();
+    const Box box = parent.box ? o.box_within(*parent.box) : o.box();
     State s = parent;
+    s.box = &box;
     s.m = parent.m * local_transform(o, box);
     s.alpha *= pose_of(o).alpha;
     if (o.button && !o.button->interactable) s.dimmed = true;
 
-    if (o.slider && o.slider->fill) fills_.emplace_back(o.slider->fill, o.slider->fraction());
-    if (s.alpha > 0.002f) {
-        draw_image(o, box, s);
-        draw_slider_parts(o, box, s);
-        draw_text(o, box, s);
-        draw_caret(o, box, s);
-        draw_particles(o, box, s);
+    if (gathering_) {
+        if (s.alpha > 0.002f) gather_images(o);
+    } else {
+        if (o.slider && o.slider->fill) fills_.emplace_back(o.slider->fill, o.slider->fraction());
+        if (s.alpha > 0.002f) {
+            draw_image(o, box, s);
+            draw_slider_parts(o, box, s);
+            draw_text(o, box, s);
+            draw_caret(o, box, s);
+            draw_particles(o, box, s);
+        }
+        const bool reacts = o.button || o.input || o.scroll || (o.slider && o.slider->interactive);
+        if (reacts && s.alpha > 0.01f) targets_.push_back({&o, s.m, box, s.clip});
     }
-    const bool reacts = o.button || o.input || o.scroll || (o.slider && o.slider->interactive);
-    if (reacts && s.alpha > 0.01f) targets_.push_back({&o, s.m, box, s.clip});
 
     const PixelRect outer = s.clip;
     if (o.scroll) {
@@ -135,7 +171,7 @@ void ScenePainter::walk(SceneObject& o, const State& parent) {
 // A row of a long list that lies wholly outside the list's rect is neither drawn nor hit. (A row
 // is taken to hold its own content, as list rows do.)
 bool ScenePainter::scrolled_out(const SceneObject& row, const State& list) const {
-    const Box box = row.box();
+    const Box box = row.box_within(*list.box);
     return bounds(transform_box(list.m * local_transform(row, box), box))
         .intersect(list.clip)
         .empty();
@@ -163,6 +199,10 @@ void ScenePainter::draw_image(const SceneObject& o, const Box& whole, const Stat
     const SDL_Color c = shade(im.tint, s);
     if (c.a == 0) return;
     if (im.sprite.empty()) return quad(s.m, box, nullptr, c);
+    if (may_stop_for_new_art_ && images_.would_decode(im.sprite.id)) {
+        met_new_art_ = true;
+        return;
+    }
     const ImageInfo& image = images_.info(im.sprite.id);
     SDL_Texture* whole_size = nullptr;
     if (image.usable && im.sliced && !image.insets.empty())

@@ -65,8 +65,12 @@ private:
         float alpha = 1.0f;
         bool dimmed = false;
         PixelRect clip;
+        const Box* box = nullptr; // the object's own box, for its children
     };
     void walk(SceneObject& o, const State& parent);
+    void walk_from_root(Scene& scene, const State& root, bool may_stop);
+    void decode_ahead(Scene& scene, const State& root);
+    void gather_images(const SceneObject& o);
     bool scrolled_out(const SceneObject& row, const State& list) const;
     static Pose pose_of(const SceneObject& o);
     Affine local_transform(const SceneObject& o, const Box& box) const;
@@ -106,6 +110,10 @@ private:
     std::vector<std::pair<const SceneObject*, float>> fills_; // slider fills seen this frame
     DisplayList list_;                                        // this frame's draw calls
     RetainedFrame retained_;
+    bool may_stop_for_new_art_ = false; // this walk stops at art that would decode
+    bool met_new_art_ = false;          // ...and it did
+    bool gathering_ = false;            // walking only to find images to decode ahead
+    std::vector<std::string> to_decode_;
     SDL_Rect clip_{0, 0, 0, 0};
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;

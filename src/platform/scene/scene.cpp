@@ -7,10 +7,16 @@ namespace klipso {
 
 // --- Component ---------------------------------------------------------------------------
 
-Scene& Component::scene() const { return object_->scene(); }
-Runtime& Component::runtime() const { return object_->scene().runtime(); }
+Scene& Component::scene() const {
+    return object_->scene();
+}
+Runtime& Component::runtime() const {
+    return object_->scene().runtime();
+}
 
-void Component::start_routine(Routine routine) { scene().start_routine(*this, std::move(routine)); }
+void Component::start_routine(Routine routine) {
+    scene().start_routine(*this, std::move(routine));
+}
 
 // --- SceneObject -------------------------------------------------------------------------
 
@@ -96,7 +102,8 @@ void SceneObject::set_active(bool active) {
 
 void SceneObject::stop_audio_below() {
     if (audio) audio->stop();
-    for (const auto& child : children_) child->stop_audio_below();
+    for (const auto& child : children_)
+        child->stop_audio_below();
 }
 
 bool SceneObject::active_in_hierarchy() const {
@@ -121,7 +128,8 @@ void SceneObject::attach(std::unique_ptr<Component> component) {
 
 void SceneObject::mark_destroyed() {
     destroyed_ = true;
-    for (const auto& child : children_) child->mark_destroyed();
+    for (const auto& child : children_)
+        child->mark_destroyed();
 }
 
 Box SceneObject::box() const {
@@ -129,7 +137,10 @@ Box SceneObject::box() const {
         const Vec2 size = scene_->design_size();
         return {-size.x / 2, -size.y / 2, size.x / 2, size.y / 2};
     }
-    const Box p = parent_->box();
+    return box_within(parent_->box());
+}
+
+Box SceneObject::box_within(const Box& p) const {
     const float ax0 = p.x_min + rect.anchor_min.x * p.width();
     const float ay0 = p.y_min + rect.anchor_min.y * p.height();
     const float ax1 = p.x_min + rect.anchor_max.x * p.width();
@@ -137,7 +148,7 @@ Box SceneObject::box() const {
     const float w = (ax1 - ax0) + rect.size.x;
     const float h = (ay1 - ay0) + rect.size.y;
     const float px = ax0 + (ax1 - ax0) * rect.pivot.x + rect.position.x;
-    const float scrolled = parent_->scroll ? parent_->scroll->offset : 0.0f;
+    const float scrolled = parent_ && parent_->scroll ? parent_->scroll->offset : 0.0f;
     const float py = ay0 + (ay1 - ay0) * rect.pivot.y + rect.position.y + scrolled;
     const float x0 = px - rect.pivot.x * w;
     const float y0 = py - rect.pivot.y * h;
@@ -156,7 +167,8 @@ float SceneObject::scroll_overflow() const {
     float lowest = view.y_min;
     for (const auto& child : children_) {
         if (!child->active_ || child->destroyed_) continue;
-        lowest = std::min(lowest, child->box().y_min - offset); // where it sits unscrolled
+        lowest =
+            std::min(lowest, child->box_within(view).y_min - offset); // where it sits unscrolled
     }
     return std::max(0.0f, view.y_min - lowest);
 }
@@ -214,7 +226,9 @@ void Scene::create_pending(SceneObject& subtree) {
     }
 }
 
-void Scene::start() { create_pending(*root_); }
+void Scene::start() {
+    create_pending(*root_);
+}
 
 void Scene::rebuild_order() {
     order_.clear();
@@ -223,8 +237,10 @@ void Scene::rebuild_order() {
         if (o.destroyed_) return;
         // The few objects that move by themselves, so a frame need not walk the whole tree.
         if (o.animator || o.particles || o.input) animated_.push_back(&o);
-        for (const auto& c : o.components_) order_.emplace_back(&o, c.get());
-        for (const auto& child : o.children_) walk(*child);
+        for (const auto& c : o.components_)
+            order_.emplace_back(&o, c.get());
+        for (const auto& child : o.children_)
+            walk(*child);
     };
     walk(*root_);
     order_dirty_ = false;
@@ -290,7 +306,8 @@ void Scene::advance_effects() {
         if (o->input) {
             if (o->input->text_view && o->input->text_view->text)
                 o->input->text_view->text->text = o->input->text;
-            if (o->input->placeholder_view) o->input->placeholder_view->set_active(o->input->text.empty());
+            if (o->input->placeholder_view)
+                o->input->placeholder_view->set_active(o->input->text.empty());
         }
     }
 }
@@ -302,7 +319,8 @@ void Scene::sweep_destroyed() {
     routines_.remove_if([](const RoutineEntry& e) { return e.owner->object().destroyed_; });
     std::function<void(SceneObject&)> sweep = [&](SceneObject& o) {
         std::erase_if(o.children_, [](const auto& c) { return c->destroyed_; });
-        for (const auto& child : o.children_) sweep(*child);
+        for (const auto& child : o.children_)
+            sweep(*child);
     };
     sweep(*root_);
     order_dirty_ = true;
@@ -319,7 +337,8 @@ void Scene::visit(const std::function<void(SceneObject&)>& fn) const {
     std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
         if (o.destroyed_) return;
         fn(o);
-        for (std::size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
+        for (std::size_t i = 0; i < o.children_.size(); ++i)
+            walk(*o.children_[i]);
     };
     walk(*root_);
 }

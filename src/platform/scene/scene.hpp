@@ -118,6 +118,9 @@ public:
 
     // Canvas space: the root canvas is centred on (0, 0), y grows upwards.
     Box box() const;
+    // The same, given the parent's box: a walk down the tree need not climb back up for each
+    // object.
+    Box box_within(const Box& parent_box) const;
     Vec2 world_position() const;
     void set_world_position(Vec2 p);
     // A scroll view's children reach this far below its top (0 when they fit).

@@ -96,6 +96,41 @@ TEST(WindowImages, ArtDecodedAheadIsHandedOverOnceAtItsOwnSize) {
     EXPECT_EQ(decoder.take(ui / "coin.png"), nullptr);
 }
 
+TEST(WindowImages, ReleasedDecodersStartAgainAndForgottenFilesAreNotKept) {
+    const auto ui = test::content_root() / "assets" / "ui";
+    ImageDecoder decoder(2);
+    decoder.release();
+    decoder.ask({ui / "coin.png", ui / "panel.png"}); // threads again, or take would wait forever
+    SDL_Surface* coin = decoder.take(ui / "coin.png");
+    ASSERT_NE(coin, nullptr);
+    SDL_FreeSurface(coin);
+    decoder.forget({ui / "panel.png", ui / "coin.png"}); // decoded or not, it is let go
+    EXPECT_EQ(decoder.take(ui / "panel.png"), nullptr);
+    decoder.ask({ui / "panel.png"}); // asked again after being forgotten
+    SDL_Surface* panel = decoder.take(ui / "panel.png");
+    ASSERT_NE(panel, nullptr);
+    SDL_FreeSurface(panel);
+}
+
+// The Tuber list opens with 48 portraits never drawn before: they decode side by side, not one
+// after another on the game's thread; coming back to it later finds their copies still there.
+TEST(WindowImages, AListOfNewPortraitsIsDecodedAheadAndKeptForTheNextVisit) {
+    test::WindowGame w;
+    w.frames(3);
+    ImageCache& images = w.front().images();
+    const std::size_t before = images.decodes();
+    w.play().press("levelMenu_c");
+    w.frames(1);
+    EXPECT_LE(images.decodes() - before, 1u) << "portraits decoded one after another";
+    w.play().press("mainMenu_c");
+    w.frames(static_cast<int>(ImageCache::kKeepFrames) + 120);
+    const std::size_t decodes = images.decodes(), copies = images.shrunk_copies();
+    w.play().press("levelMenu_c");
+    w.frames(1);
+    EXPECT_EQ(images.decodes(), decodes);
+    EXPECT_EQ(images.shrunk_copies(), copies) << "copies were let go and made again";
+}
+
 TEST(WindowImages, NineSliceInsetsAndOpacityComeWithTheArt) {
     test::WindowGame w;
     w.frames(1);
