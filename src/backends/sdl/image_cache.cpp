@@ -9,6 +9,7 @@
 #include <SDL2/SDL_image.h>
 #include <algorithm>
 #include <climits>
+#include <malloc.h>
 
 namespace klipso::sdl {
 namespace fs = std::filesystem;
@@ -257,11 +258,16 @@ void ImageCache::end_frame() {
     if (decoder_ && !decoding_ahead_.empty()) decoder_->forget(decoding_ahead_);
     decoding_ahead_.clear();
     // Decoded pixels serve the copies made in the frames just after loading; then they go.
+    std::size_t freed = 0;
     for (auto& [id, e] : images_)
         if (e.pixels && e.last_used + 2 < frame_) {
+            freed +=
+                static_cast<std::size_t>(e.pixels->pitch) * static_cast<std::size_t>(e.pixels->h);
             SDL_FreeSurface(e.pixels);
             e.pixels = nullptr;
         }
+    // A screen full of new art frees many megabytes at once, which the allocator would keep.
+    if (freed >= kTrimAfter) malloc_trim(0);
     if (frame_ % 60 != 0) return;
     // Copies are small: a screen left a while ago comes back at once, unless they add up.
     std::size_t bytes = 0;

@@ -62,6 +62,7 @@ public:
     // Copies not drawn for this many frames are let go once all copies together pass the budget.
     static constexpr std::uint64_t kKeepFrames = 300;
     static constexpr std::size_t kCopyBudget = 32u << 20;
+    static constexpr std::size_t kTrimAfter = 8u << 20; // freed pixels handed back to the system
 
     // `decoder`, if given, may hold files already decoded ahead of time.
     ImageCache(SDL_Renderer* renderer, std::filesystem::path assets, Complaint complain,
