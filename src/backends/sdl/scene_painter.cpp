@@ -136,6 +136,9 @@ void ScenePainter::walk(SceneObject& o, const State& parent) {
     const Box box = parent.box ? o.box_within(*parent.box) : o.box();
     State s = parent;
     s.box = &box;
+    // A list's rows are the scroll view's children, or the children of its one content panel.
+    s.list_content_next = o.scroll && o.children().size() == 1;
+    const bool children_are_rows = (o.scroll && !s.list_content_next) || parent.list_content_next;
     s.m = parent.m * local_transform(o, box);
     s.alpha *= pose_of(o).alpha;
     if (o.button && !o.button->interactable) s.dimmed = true;
@@ -162,7 +165,7 @@ void ScenePainter::walk(SceneObject& o, const State& parent) {
     }
     for (std::size_t i = 0; i < o.children().size(); ++i) {
         SceneObject& child = *o.children()[i];
-        if (o.scroll && scrolled_out(child, s)) continue;
+        if (children_are_rows && scrolled_out(child, s)) continue;
         walk(child, s);
     }
     if (o.scroll) set_clip(outer);

@@ -65,7 +65,8 @@ private:
         float alpha = 1.0f;
         bool dimmed = false;
         PixelRect clip;
-        const Box* box = nullptr; // the object's own box, for its children
+        const Box* box = nullptr;       // the object's own box, for its children
+        bool list_content_next = false; // the child walked next is a list's content panel
     };
     void walk(SceneObject& o, const State& parent);
     void walk_from_root(Scene& scene, const State& root, bool may_stop);

@@ -242,6 +242,40 @@ TEST(WindowInput, ListsScrollByWheelAndDragAndADragPressesNothing) {
     EXPECT_FALSE(row0_drawn);
 }
 
+// A long list (here the Tuber shop: a scroll view, its content panel, the entries) draws the
+// rows that show and only those, wherever it is scrolled to.
+TEST(WindowInput, AListDrawsEveryRowInViewAndNoRowOutOfIt) {
+    WindowGame w;
+    w.play().press("levelMenu_c");
+    w.frames(1);
+    SceneObject& list = w.play().object("Menus/LevelMenu/Tubers/List");
+    SceneObject& panel = *list.children().front();
+    const auto drawn = [&](const SceneObject& row) {
+        const auto& targets = w.front().painter().targets();
+        return std::any_of(targets.begin(), targets.end(), [&](const sdl::HitTarget& t) {
+            for (const SceneObject* o = t.object; o; o = o->parent())
+                if (o == &row) return true;
+            return false;
+        });
+    };
+    const float overflow = list.scroll_overflow();
+    ASSERT_GT(overflow, 2000.0f);
+    int rows_checked = 0;
+    for (float offset = 0; offset <= overflow; offset += 97.0f) {
+        list.scroll->offset = offset;
+        w.frames(1);
+        const Box view = list.box();
+        for (const auto& row : panel.children()) {
+            if (!row->find("Buy") && !row->find("Choose")) continue; // only entries can be hit
+            const Box b = row->box();
+            const bool in_view = b.y_max > view.y_min && b.y_min < view.y_max;
+            ASSERT_EQ(drawn(*row), in_view) << row->path() << " at offset " << offset;
+            ++rows_checked;
+        }
+    }
+    EXPECT_GT(rows_checked, 47);
+}
+
 TEST(WindowLoop, LeavingTheWindowSendsTheGameToTheBackgroundAndSaves) {
     sdl::FrontEndOptions played = WindowGame::hidden_window();
     played.scripted = false;
