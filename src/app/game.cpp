@@ -31,7 +31,8 @@ LocalBoardsSettings read_game_services(const ContentDir& content) {
             "leaderboard_likes", "leaderboard_subscribers", "board_titles"});
     LeaderboardIds::leaderboard_biggest_level =
         s.string_or("leaderboard_biggest_level", LeaderboardIds::leaderboard_biggest_level);
-    LeaderboardIds::leaderboard_likes = s.string_or("leaderboard_likes", LeaderboardIds::leaderboard_likes);
+    LeaderboardIds::leaderboard_likes =
+        s.string_or("leaderboard_likes", LeaderboardIds::leaderboard_likes);
     LeaderboardIds::leaderboard_subscribers =
         s.string_or("leaderboard_subscribers", LeaderboardIds::leaderboard_subscribers);
     LocalBoardsSettings local;
@@ -45,7 +46,8 @@ LocalBoardsSettings read_game_services(const ContentDir& content) {
                     {LeaderboardIds::leaderboard_likes, title(1, "Likes")},
                     {LeaderboardIds::leaderboard_subscribers, title(2, "Subscribers")}};
     const std::string provider = s.string_or("provider", "local");
-    if (provider != "local") s.at("provider").fail("unknown provider \"" + provider + "\" (known: local)");
+    if (provider != "local")
+        s.at("provider").fail("unknown provider \"" + provider + "\" (known: local)");
     return local;
 }
 } // namespace
@@ -57,9 +59,10 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     // Content first: a broken file stops the game before anything is written.
     content_ = std::make_unique<ContentDir>(options_.content_root);
     if (options_.settings_file)
-        content_->merge_settings(read_json_file(*options_.settings_file, options_.settings_file->string()));
-    start_layout_ = std::make_unique<SceneLayout>(
-        SceneLayout::load(options_.content_root, "content/scenes/start.json", &content_->animations()));
+        content_->merge_settings(
+            read_json_file(*options_.settings_file, options_.settings_file->string()));
+    start_layout_ = std::make_unique<SceneLayout>(SceneLayout::load(
+        options_.content_root, "content/scenes/start.json", &content_->animations()));
     main_layout_ = std::make_unique<SceneLayout>(
         SceneLayout::load(options_.content_root, "content/scenes/main", &content_->animations()));
     const LocalBoardsSettings boards = read_game_services(*content_);
@@ -85,7 +88,8 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
         game_services_ = options_.game_services(*queue_);
     } else {
         try {
-            auto local = std::make_unique<LocalGameServices>(data_->file("leaderboards.sqlite3"), *queue_, boards);
+            auto local = std::make_unique<LocalGameServices>(data_->file("leaderboards.sqlite3"),
+                                                             *queue_, boards);
             if (!local->recovery_note().empty()) notices_.push_back(local->recovery_note());
             local_boards_ = local.get();
             game_services_ = std::move(local);
@@ -93,7 +97,8 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
             throw StartupError(e.what());
         }
     }
-    for (const auto& note : notices_) log_->error(note);
+    for (const auto& note : notices_)
+        log_->error(note);
 
     runtime_.prefs = prefs_.get();
     runtime_.log = log_.get();
@@ -107,11 +112,13 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     GameServices::install(game_services_.get(), log_.get());
 
     director_ = std::make_unique<Director>(runtime_);
-    director_->add_scene(kStartScene, "start", [this](Scene& s) { build_scene(s, *start_layout_); });
+    director_->add_scene(kStartScene, "start",
+                         [this](Scene& s) { build_scene(s, *start_layout_); });
     director_->add_scene(kMainScene, "main", [this](Scene& s) { build_scene(s, *main_layout_); });
 }
 
 Game::~Game() {
+    save_now();
     director_.reset(); // scenes first: their components may still write
     GameServices::install(nullptr, nullptr);
     save_now();
@@ -128,12 +135,17 @@ void Game::use_audio(AudioDevice* device) {
 
 void Game::build_scene(Scene& scene, const SceneLayout& layout) {
     layout.build(scene);
-    for (auto& module : modules_) module->install(scene);
+    for (auto& module : modules_)
+        module->install(scene);
 }
 
-void Game::start() { director_->start(kStartScene); }
+void Game::start() {
+    director_->start(kStartScene);
+}
 
-void Game::begin_frame(float dt) { director_->begin_frame(dt); }
+void Game::begin_frame(float dt) {
+    director_->begin_frame(dt);
+}
 
 void Game::end_frame() {
     director_->end_frame();
@@ -157,6 +169,7 @@ void Game::flush_if_due() {
 }
 
 bool Game::save_now() {
+    if (Scene* s = director_ ? director_->current() : nullptr) s->before_save();
     try {
         prefs_->flush();
         return true;
@@ -171,6 +184,8 @@ void Game::go_background() {
     save_now();
 }
 
-void Game::go_foreground() { director_->set_paused(false); }
+void Game::go_foreground() {
+    director_->set_paused(false);
+}
 
 } // namespace klipso

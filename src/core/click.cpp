@@ -29,6 +29,7 @@ void Click::create() {
     set_text(suby_text, number_text(suby) + " subskrypcji");
     wyswietlenia = prefs().get_float(keys::wyswietlenia, 0.0f);
     like = prefs().get_float(keys::like, 0.0f);
+    last_saved_ = fields();              // as the saved state holds them
     prefs().set_int(keys::doubleexp, 0); // nor does double XP
 }
 
@@ -38,14 +39,18 @@ void Click::Clicked() {
         if (efekt1) efekt1->emit(1);
     }
     const std::int32_t mode = prefs().get_int(keys::mnoznik, 0);
-    if (mode == 0) gold += static_cast<float>(goldperclick);
-    else if (mode == 1) gold += static_cast<float>(goldperclick) * 2.0f;
+    if (mode == 0)
+        gold += static_cast<float>(goldperclick);
+    else if (mode == 1)
+        gold += static_cast<float>(goldperclick) * 2.0f;
     exp += prefs().get_int(keys::doubleexp, 0) == 1 ? 2.0f : 1.0f;
     wyswietlenia += 2.0f;
     like += 1.0f;
 }
 
-void Click::ShowLeaderboard() { GameServices::Show(); }
+void Click::ShowLeaderboard() {
+    GameServices::Show();
+}
 
 void Click::frame() {
     const std::string name = prefs().get_string(keys::pseudonim);
@@ -59,7 +64,12 @@ void Click::frame() {
     set_per_tap_text();
 }
 
+void Click::before_save() {
+    if (!(fields() == last_saved_)) save_state();
+}
+
 void Click::save_state() {
+    last_saved_ = fields();
     Prefs& p = prefs();
     p.set_float(keys::gold, gold);
     p.set_float(keys::exp, exp);
@@ -113,12 +123,17 @@ void Click::level_up() {
 
     if (const auto language = language_of(p.get_int(keys::jezyk, 0))) {
         const bool en = *language == Language::English;
-        set_text(pluswidzowie, "+ " + whole_number(subscribers) + (en ? " subscribers" : " widzów"));
+        set_text(pluswidzowie,
+                 "+ " + whole_number(subscribers) + (en ? " subscribers" : " widzów"));
         set_text(pluswyswietlenia, "+ " + whole_number(views) + (en ? " views" : " wyświetleń"));
         set_text(pluslike, "+ " + whole_number(likes) + (en ? " likes" : " łapek"));
     }
     lvl += 1;
     p.set_float(keys::expMax, expMax);
+    // Saved with the XP need at once: a save written before the next frame must not hold the
+    // new need with the old level.
+    p.set_int(keys::lvl, lvl);
+    p.set_float(keys::exp, exp);
 
     if (lvlupsource) lvlupsource->play();
     if (lvlupanim && lvlupanim->animator) lvlupanim->animator->play("nowypoziom");

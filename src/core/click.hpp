@@ -39,6 +39,9 @@ public:
 
     void create() override;
     void frame() override;
+    // Writes the fields changed since the last frame's save (what a handler did since), and
+    // nothing else: a value set in the saved state meanwhile is not overwritten with an old one.
+    void before_save() override;
 
     // The tap on the active Tuber's picture.
     void Clicked();
@@ -46,6 +49,13 @@ public:
     void ShowLeaderboard();
 
 private:
+    struct Saved {
+        float gold, exp, suby, wyswietlenia, like;
+        std::int32_t lvl, goldperclick;
+        bool operator==(const Saved&) const = default;
+    };
+    Saved fields() const { return {gold, exp, suby, wyswietlenia, like, lvl, goldperclick}; }
+    Saved last_saved_{};
     void save_state();
     void set_count_texts();
     void update_dislikes();

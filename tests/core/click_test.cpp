@@ -2,6 +2,7 @@
 
 #include "core/click.hpp"
 #include "core/keys.hpp"
+#include "platform/prefs/sqlite_store.hpp"
 #include "support/test_game.hpp"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,8 @@ protected:
     TestGame play;
     Click& click = play.component<Click>();
     void tap(int n = 1) {
-        for (int i = 0; i < n; ++i) play.press("Clicked");
+        for (int i = 0; i < n; ++i)
+            play.press("Clicked");
     }
 };
 
@@ -112,8 +114,8 @@ TEST_F(ClickTest, LevelUpTableFollowsTheRounding) {
         int from;
         float before, after, subs, views, likes;
     };
-    const Row rows[] = {{1, 100, 180, 162, 72, 27},     {2, 180, 324, 292, 130, 49},
-                        {3, 324, 583, 525, 233, 87},    {4, 583, 1049, 944, 420, 157},
+    const Row rows[] = {{1, 100, 180, 162, 72, 27},      {2, 180, 324, 292, 130, 49},
+                        {3, 324, 583, 525, 233, 87},     {4, 583, 1049, 944, 420, 157},
                         {5, 1049, 1888, 1699, 755, 283}, {10, 19816, 35669, 32102, 14268, 5350}};
     for (const auto& row : rows) {
         while (click.lvl < row.from) {
@@ -153,7 +155,8 @@ TEST_F(ClickTest, DislikesFollowTheRateAndTheThumbsDown) {
         float dislikes;
         const char* shown_next_frame;
     };
-    const Case cases[] = {{95, 0, 25.65f, "26"}, {95, 1, 26.65f, "27"}, {-1, 0, 0.0f, "0"}, {-1, 1, 1.0f, "1"}};
+    const Case cases[] = {
+        {95, 0, 25.65f, "26"}, {95, 1, 26.65f, "27"}, {-1, 0, 0.0f, "0"}, {-1, 1, 1.0f, "1"}};
     for (const auto& c : cases) {
         play.prefs().delete_all();
         if (c.rate >= 0) play.prefs().set_float(keys::reputacja123, c.rate);
@@ -230,6 +233,47 @@ TEST_F(ClickTest, ARestartResumesExactlyWhereThePlayerWas) {
     EXPECT_EQ(again.expMax, expMax);
     EXPECT_EQ(again.lvl, lvl);
     EXPECT_EQ(again.like, like);
+}
+
+// What the saved state holds at any flush, and after quitting or going away straight after a
+// change, with no frame between: the level with its XP need, a purchase with its payment.
+TEST_F(ClickTest, TheLevelIsSavedWithItsXpNeedInTheSameFrame) {
+    tap(100);
+    play.frames(1); // the level-up frame
+    EXPECT_EQ(play.prefs().get_int(keys::lvl, 0), 2);
+    EXPECT_EQ(play.prefs().get_float(keys::exp, -1), 0.0f);
+    EXPECT_EQ(play.prefs().get_float(keys::expMax, 0), 180.0f);
+}
+
+// A change a handler makes between frames (a purchase, a reward) and the game leaving at once.
+void change_between_frames(TestGame& play) {
+    play.frames(1);
+    Click& click = play.component<Click>();
+    click.gold += 250.0f;
+    click.goldperclick += 3;
+}
+
+TEST(ClickSaving, WhatChangedSinceTheLastFrameIsSavedWhenTheGameGoesAway) {
+    test::TempDir dir;
+    TestGame play(dir.path(), {});
+    change_between_frames(play);
+    play.game().go_background();
+    SqlitePrefsStore store(dir.path() / "prefs.sqlite3"); // what a kill now would leave
+    Prefs saved;
+    saved.attach(store);
+    EXPECT_EQ(saved.get_float(keys::gold, 0), 250.0f);
+    EXPECT_EQ(saved.get_int(keys::goldperclick, 0), 4);
+}
+
+TEST(ClickSaving, WhatChangedSinceTheLastFrameIsSavedOnQuit) {
+    test::TempDir dir;
+    {
+        TestGame play(dir.path(), {});
+        change_between_frames(play);
+    }
+    TestGame again(dir.path(), {});
+    EXPECT_EQ(again.prefs().get_float(keys::gold, 0), 250.0f);
+    EXPECT_EQ(again.prefs().get_int(keys::goldperclick, 0), 4);
 }
 
 } // namespace

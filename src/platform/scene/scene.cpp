@@ -333,6 +333,13 @@ void Scene::application_paused() {
         if (!object->destroyed_ && component->created_) component->application_paused();
 }
 
+void Scene::before_save() {
+    if (order_dirty_) rebuild_order();
+    const auto order = order_;
+    for (const auto& [object, component] : order)
+        if (!object->destroyed_ && component->created_) component->before_save();
+}
+
 void Scene::visit(const std::function<void(SceneObject&)>& fn) const {
     std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
         if (o.destroyed_) return;

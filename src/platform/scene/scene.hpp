@@ -31,6 +31,10 @@ public:
     virtual void frame() {}
     // Called when the game goes to the background and again when it comes back.
     virtual void application_paused() {}
+    // The saved state is about to be written out (going to the background, quitting): a
+    // component that keeps values in fields and saves them once a frame writes them now, so
+    // nothing done since its last frame is lost.
+    virtual void before_save() {}
 
     bool enabled = true;
 
@@ -183,6 +187,7 @@ public:
     void start_routine(Component& owner, Routine routine);
     std::size_t routine_count() const { return routines_.size(); }
     void application_paused();
+    void before_save();
 
     // Every object in draw order (parents before children, siblings in order).
     void visit(const std::function<void(SceneObject&)>& fn) const;
