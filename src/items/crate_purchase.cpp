@@ -23,7 +23,7 @@ void CratePurchase::frame() {
 }
 
 void CratePurchase::Skrzynia() {
-    if (click->gold < cost) {
+    if (!(click->gold >= cost)) { // NaN coins (a damaged save) pay for nothing
         refuse();
         return;
     }

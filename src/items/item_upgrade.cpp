@@ -62,7 +62,10 @@ void ItemUpgrade::write_texts(std::size_t language) {
     const bool same_cost = std::memcmp(&c.cost, &s.cost, sizeof(float)) == 0; // NaN-safe
     if (c.lvl != s.lvl || c.klik != s.klik || !same_cost || c.language != language) {
         const UpgradeTexts& t = kTexts[language];
-        c = {s.lvl, s.klik, s.cost, language,
+        c = {s.lvl,
+             s.klik,
+             s.cost,
+             language,
              s.lvl == 0 ? t.unlock : t.upgrade,
              s.lvl == 0 ? std::string(t.make_more) : "+" + plain_integer(s.klik) + t.per_click,
              t.cost + number_text(s.cost) + "$",
@@ -84,7 +87,7 @@ void ItemUpgrade::Upgrade() {
     ItemSlot& s = slot();
     Prefs& p = prefs();
     if (!has_copies(s)) return;
-    if (click->gold < s.cost) return;
+    if (!(click->gold >= s.cost)) return; // NaN coins or price pay for nothing
     click->gold -= s.cost;
     p.set_int(row_.keys.baseilosc, saturating_sub(p.get_int(row_.keys.baseilosc, 0), s.maxilosc));
     s.cost *= 2.0f;

@@ -5,6 +5,7 @@
 #include "items/catalogue.hpp"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace klipso {
 namespace {
@@ -52,6 +53,14 @@ TEST(CratePurchase, CoinsAFractionShortShowTheRefusalAndChangeNothing) {
         EXPECT_EQ(popup.image->tint, giant.niepostac);
         EXPECT_EQ(p.play.text(std::string(kPopup) + "/Message"), c.message);
     }
+}
+
+TEST(CratePurchase, NaNCoinsFromADamagedSavePayForNothing) {
+    CratesPlay p;
+    p.click().gold = std::numeric_limits<float>::quiet_NaN();
+    p.offer(3).Skrzynia();
+    EXPECT_TRUE(p.opened().empty());
+    EXPECT_TRUE(p.play.object(kPopup).active_self());
 }
 
 TEST(CratePurchase, TwoPurchasesPayTwiceForTwoCratesInTheSamePlace) {

@@ -97,6 +97,17 @@ TEST(ItemUpgrade, WithoutTheCoinsOrTheCopiesNothingIsEnabledAndNothingChanges) {
     }
 }
 
+TEST(ItemUpgrade, NaNCoinsFromADamagedSavePayForNothing) {
+    ItemsPlay p;
+    p.give_copies(1, 1);
+    p.click().gold = std::numeric_limits<float>::quiet_NaN();
+    p.play.frames(2);
+    EXPECT_FALSE(p.upgrade_button(1).interactable);
+    p.upgrade(1).Upgrade();
+    EXPECT_EQ(p.slot(1).lvl, 0);
+    EXPECT_EQ(p.prefs().get_int("baseilosc1", -1), 1);
+}
+
 TEST(ItemUpgrade, AnEnabledButtonStaysPressableWhenTheCoinsRunShort) {
     ItemsPlay p;
     p.give_copies(1, 1);

@@ -95,7 +95,8 @@ TEST(Sliderkoszt, ShowsTheCoinsAsAShareOfItsFixedPrice) {
         std::int32_t koszt;
         float bar;
     };
-    const Case cases[] = {{50, 200, 25}, {0, 200, 0}, {500, 200, 100}, {3, 0, 100}, {0, 0, 100}};
+    const Case cases[] = {{50, 200, 25}, {0, 200, 0}, {500, 200, 100},
+                          {3, 0, 100},   {0, 0, 100}, {50, -200, 0}};
     ShopPlay shop;
     SceneObject& holder = shop.play.scene().root().add_child("PriceBar");
     Slider& slider = holder.ensure_slider();
