@@ -262,6 +262,7 @@ void ScenePainter::draw_text(const SceneObject& o, const Box& box, const State& 
     TextKey key;
     key.text = t.text;
     key.pixel_size = static_cast<int>(std::lround(t.font_size * fit_.scale));
+    if (t.shrink_to_fit) key.pixel_size = fitting_size(t, key.pixel_size, box.width() * fit_.scale);
     key.rgb = rgb_of(t.colour);
     key.bold = t.bold;
     key.wrap_width =
@@ -282,6 +283,24 @@ void ScenePainter::draw_text(const SceneObject& o, const Box& box, const State& 
     // Colour is in the texture already; the vertices carry only alpha and dimming.
     const SDL_Color k = shade({1, 1, 1, t.colour.a}, s);
     quad(m, {x, y, x + w, y + h}, texture->texture, k);
+}
+
+// The largest pixel size up to `size` at which the text's one line fits `width` pixels; measured
+// once for each text and box, since measuring takes the font's shaping.
+int ScenePainter::fitting_size(const TextElement& t, int size, float width) {
+    std::string key = t.text;
+    key += '\0';
+    key += std::to_string(size) + (t.bold ? "b" : "r") + std::to_string(std::lround(width));
+    if (auto it = fitted_.find(key); it != fitted_.end()) return it->second;
+    if (fitted_.size() > 1024) fitted_.clear();
+    for (int tries = 0; tries < 4 && size > 1; ++tries) {
+        const int drawn = texts_.line_width(t.text, size, t.bold);
+        if (static_cast<float>(drawn) <= width) break;
+        size = std::max(1, std::min(size - 1, static_cast<int>(static_cast<float>(size) * width /
+                                                               static_cast<float>(drawn))));
+    }
+    fitted_.emplace(std::move(key), size);
+    return size;
 }
 
 void ScenePainter::draw_caret(const SceneObject& o, const Box& box, const State& s) {

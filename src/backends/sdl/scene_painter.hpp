@@ -17,6 +17,7 @@
 #include "platform/scene/scene.hpp"
 
 #include <SDL2/SDL.h>
+#include <unordered_map>
 #include <vector>
 
 namespace klipso::sdl {
@@ -72,6 +73,7 @@ private:
     void walk_from_root(Scene& scene, const State& root, bool may_stop);
     void decode_ahead(Scene& scene, const State& root);
     void gather_images(const SceneObject& o);
+    int fitting_size(const TextElement& t, int size, float width);
     bool scrolled_out(const SceneObject& row, const State& list) const;
     static Pose pose_of(const SceneObject& o);
     Affine local_transform(const SceneObject& o, const Box& box) const;
@@ -115,6 +117,7 @@ private:
     bool met_new_art_ = false;          // ...and it did
     bool gathering_ = false;            // walking only to find images to decode ahead
     std::vector<std::string> to_decode_;
+    std::unordered_map<std::string, int> fitted_; // text, size and width -> the size that fits
     SDL_Rect clip_{0, 0, 0, 0};
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;

@@ -36,7 +36,8 @@ VAlign parse_valign(const JsonField& f) {
 }
 
 void read_rect(RectLayout& r, const JsonField& f) {
-    f.only({"anchor", "anchor_min", "anchor_max", "pivot", "pos", "size", "scale", "stretch", "depth"});
+    f.only({"anchor", "anchor_min", "anchor_max", "pivot", "pos", "size", "scale", "stretch",
+            "depth"});
     if (f.boolean_or("stretch", false)) {
         r.anchor_min = {0, 0};
         r.anchor_max = {1, 1};
@@ -53,7 +54,7 @@ void read_rect(RectLayout& r, const JsonField& f) {
 }
 
 void read_text(TextElement& t, const JsonField& f) {
-    f.only({"text", "size", "colour", "align", "valign", "bold", "wrap"});
+    f.only({"text", "size", "colour", "align", "valign", "bold", "wrap", "shrink"});
     t.text = f.string_or("text", "");
     t.font_size = f.real_or("size", t.font_size);
     if (!(t.font_size > 0)) f.at("size").fail("must be greater than 0");
@@ -61,7 +62,8 @@ void read_text(TextElement& t, const JsonField& f) {
     if (auto a = f.maybe("align")) t.align = parse_halign(*a);
     if (auto a = f.maybe("valign")) t.valign = parse_valign(*a);
     t.bold = f.boolean_or("bold", false);
-    t.wrap = f.boolean_or("wrap", true);
+    t.shrink_to_fit = f.boolean_or("shrink", false);
+    t.wrap = !t.shrink_to_fit && f.boolean_or("wrap", true);
 }
 
 void read_image(Image& i, const JsonField& f) {
@@ -102,8 +104,8 @@ SceneObject* child_named(SceneObject& o, const JsonField& f) {
 } // namespace
 
 void build_object(SceneObject& o, const JsonField& f) {
-    f.only({"name", "active", "rect", "text", "image", "button", "slider", "input", "scroll", "canvas",
-            "camera", "animator", "particles", "audio", "children"});
+    f.only({"name", "active", "rect", "text", "image", "button", "slider", "input", "scroll",
+            "canvas", "camera", "animator", "particles", "audio", "children"});
     o.name = f.at("name").string();
     if (o.name.empty() || o.name.find('/') != std::string::npos)
         f.at("name").fail("must be a non-empty name without '/'");
@@ -144,7 +146,8 @@ void build_object(SceneObject& o, const JsonField& f) {
         audio.volume = a->real_or("volume", 1.0f);
     }
     if (auto kids = f.maybe("children")) {
-        for (std::size_t i = 0; i < kids->size(); ++i) build_object(o.add_child(""), kids->at(i));
+        for (std::size_t i = 0; i < kids->size(); ++i)
+            build_object(o.add_child(""), kids->at(i));
     }
     // Parts that point at children come after the children exist.
     if (auto s = f.maybe("slider")) {
@@ -179,15 +182,18 @@ void load_animations(const JsonField& file, AnimationLibrary& library) {
         c.only({"name", "duration", "loop", "tracks"});
         AnimationClip clip;
         clip.name = c.at("name").string();
-        if (library.find(clip.name)) c.at("name").fail("a clip named \"" + clip.name + "\" exists already");
+        if (library.find(clip.name))
+            c.at("name").fail("a clip named \"" + clip.name + "\" exists already");
         clip.duration = c.at("duration").real();
         if (!(clip.duration > 0)) c.at("duration").fail("must be greater than 0");
         clip.loop = c.boolean_or("loop", false);
         if (auto tracks = c.maybe("tracks")) {
             tracks->only({"x", "y", "scale", "alpha", "rotation"});
             static const std::pair<const char*, AnimatedProperty> names[] = {
-                {"x", AnimatedProperty::OffsetX}, {"y", AnimatedProperty::OffsetY},
-                {"scale", AnimatedProperty::Scale}, {"alpha", AnimatedProperty::Alpha},
+                {"x", AnimatedProperty::OffsetX},
+                {"y", AnimatedProperty::OffsetY},
+                {"scale", AnimatedProperty::Scale},
+                {"alpha", AnimatedProperty::Alpha},
                 {"rotation", AnimatedProperty::Rotation}};
             for (const auto& [name, property] : names) {
                 auto keys = tracks->maybe(name);
@@ -241,10 +247,14 @@ SceneLayout SceneLayout::load(const fs::path& root, const fs::path& relative,
 }
 
 namespace {
-void check_states(const SceneObject& o, const AnimationLibrary* animations, const std::string& file) {
-    if (animations && o.animator && !o.animator->state().empty() && !animations->find(o.animator->state()))
-        throw ContentError(file, o.path(), "animation state \"" + o.animator->state() + "\" is not defined");
-    for (const auto& c : o.children()) check_states(*c, animations, file);
+void check_states(const SceneObject& o, const AnimationLibrary* animations,
+                  const std::string& file) {
+    if (animations && o.animator && !o.animator->state().empty() &&
+        !animations->find(o.animator->state()))
+        throw ContentError(file, o.path(),
+                           "animation state \"" + o.animator->state() + "\" is not defined");
+    for (const auto& c : o.children())
+        check_states(*c, animations, file);
 }
 } // namespace
 
@@ -280,12 +290,13 @@ void SceneLayout::build(Scene& scene) const {
 Template SceneLayout::make_template(const std::string& name, Vec2 position,
                                     std::function<void(SceneObject&)> attach) const {
     auto it = templates_.find(name);
-    if (it == templates_.end()) throw ContentError("layout", "templates", "no template \"" + name + "\"");
+    if (it == templates_.end())
+        throw ContentError("layout", "templates", "no template \"" + name + "\"");
     const auto [file, index] = it->second;
     return Template{name, position, [file, index, attach = std::move(attach)](SceneObject& copy) {
-                        build_object(copy, JsonField(file->json, file->shown_name, "")
-                                               .at("templates")
-                                               .at(index));
+                        build_object(
+                            copy,
+                            JsonField(file->json, file->shown_name, "").at("templates").at(index));
                         if (attach) attach(copy);
                     }};
 }

@@ -34,7 +34,9 @@ struct Box {
     float y_max = 0.0f;
     float width() const { return x_max - x_min; }
     float height() const { return y_max - y_min; }
-    bool contains(Vec2 p) const { return p.x >= x_min && p.x <= x_max && p.y >= y_min && p.y <= y_max; }
+    bool contains(Vec2 p) const {
+        return p.x >= x_min && p.x <= x_max && p.y >= y_min && p.y <= y_max;
+    }
 };
 
 enum class HAlign : std::uint8_t { Left, Center, Right };
@@ -48,6 +50,8 @@ struct TextElement {
     VAlign valign = VAlign::Middle;
     bool bold = false;
     bool wrap = true;
+    // One line drawn smaller when it would not fit its box's width (names players choose).
+    bool shrink_to_fit = false;
 };
 
 // A sprite is named by its asset path without extension ("tubers/zenbolt"); empty means none.
@@ -86,11 +90,11 @@ struct Slider {
     float min = 0.0f;
     float max = 1.0f;
     bool whole_numbers = false;
-    bool interactive = false;          // the player can drag it
-    SceneObject* fill = nullptr;       // drawn over the track up to the value; hidden with its object
+    bool interactive = false;    // the player can drag it
+    SceneObject* fill = nullptr; // drawn over the track up to the value; hidden with its object
     Colour track_colour{0.85f, 0.85f, 0.85f, 1.0f};
     Colour fill_colour{0.9f, 0.22f, 0.21f, 1.0f};
-    std::string change_handler;        // name of the handler `on_change` calls
+    std::string change_handler; // name of the handler `on_change` calls
     std::function<void(float)> on_change;
 
     float value() const { return value_; }
@@ -107,12 +111,12 @@ private:
 
 struct InputField {
     std::string text;
-    int character_limit = 0;              // 0: no limit (counted in UTF-16 code units)
-    SceneObject* text_view = nullptr;     // shows `text`
+    int character_limit = 0;                 // 0: no limit (counted in UTF-16 code units)
+    SceneObject* text_view = nullptr;        // shows `text`
     SceneObject* placeholder_view = nullptr; // shown while `text` is empty
     bool focused = false;
-    std::size_t caret = 0;                // byte offset into `text`
-    std::function<void()> on_submit;      // the Enter key (a confirm button's handler, say)
+    std::size_t caret = 0;           // byte offset into `text`
+    std::function<void()> on_submit; // the Enter key (a confirm button's handler, say)
 };
 
 // A scrolling list: its children move up by `offset`; drawing and hit-testing clip to its rect.

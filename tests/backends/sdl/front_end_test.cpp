@@ -276,6 +276,50 @@ TEST(WindowInput, AListDrawsEveryRowInViewAndNoRowOutOfIt) {
     EXPECT_GT(rows_checked, 47);
 }
 
+// Names players choose can be longer than their box: a shrinking text stays inside it, where a
+// plain one-line text runs over.
+TEST(WindowText, AShrinkingTextStaysInsideItsBox) {
+    for (const bool shrink : {true, false}) {
+        WindowGame w;
+        SceneObject& cover = w.play().object("Overlays").add_child("Cover");
+        cover.rect.anchor_min = {0, 0};
+        cover.rect.anchor_max = {1, 1};
+        cover.rect.size = {0, 0};
+        cover.ensure_image().tint = {1, 1, 1, 1};
+        SceneObject& name = cover.add_child("Name");
+        name.rect.size = {160, 40};
+        TextElement& t = name.ensure_text();
+        t.text = "Monsieur Moustache";
+        t.font_size = 26;
+        t.bold = true;
+        t.colour = {0, 0, 0, 1};
+        t.wrap = false;
+        t.shrink_to_fit = shrink;
+        w.frames(1);
+        w.front().draw();
+        SDL_Renderer* r = w.front().window().renderer();
+        int width = 0, height = 0;
+        SDL_GetRendererOutputSize(r, &width, &height);
+        std::vector<Uint32> pixels(static_cast<std::size_t>(width) * height);
+        ASSERT_EQ(
+            SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4),
+            0);
+        const float scale = static_cast<float>(width) / 540.0f;
+        const int middle = width / 2; // the box sits in the middle of the canvas
+        const int half = static_cast<int>(80 * scale) + 1;
+        int dark_inside = 0, dark_outside = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const Uint32 p = pixels[static_cast<std::size_t>(y) * width + x];
+                if ((p & 0xff) > 96) continue; // light: the cover
+                const bool inside = std::abs(x - middle) <= half;
+                ++(inside ? dark_inside : dark_outside);
+            }
+        EXPECT_GT(dark_inside, 0) << "shrink " << shrink;
+        EXPECT_EQ(dark_outside == 0, shrink) << dark_outside << " dark pixels past the box";
+    }
+}
+
 TEST(WindowLoop, LeavingTheWindowSendsTheGameToTheBackgroundAndSaves) {
     sdl::FrontEndOptions played = WindowGame::hidden_window();
     played.scripted = false;
