@@ -3,6 +3,7 @@
 // under one (xvfb-run -a -s "-screen 0 1280x1024x24") the window picks its renderer as for a
 // player, and SDL_RENDER_DRIVER=opengl measures OpenGL even where it rasterises in software.
 
+#include "app/driver.hpp"
 #include "backends/sdl/front_end.hpp"
 #include "backends/sdl/text_cache.hpp"
 #include "core/keys.hpp"
@@ -125,6 +126,28 @@ void BM_TappingFrame(benchmark::State& state) {
     label(state, w);
 }
 BENCHMARK(BM_TappingFrame)->Unit(benchmark::kMicrosecond);
+
+// The first frame of the Tuber shop with nothing of it drawn before (every texture is let go
+// before each open): the rows in view get their portraits decoded and shrunk, their texts
+// rasterised. What a player waits for when opening the shop for the first time.
+void BM_OpenTuberShopFirstTime(benchmark::State& state) {
+    WindowBench w(Player::Returning);
+    const auto press = [&](const char* handler) {
+        for (SceneObject* o : buttons_bound_to(*w.game().scene(), handler, {}))
+            o->button->press();
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        press("mainMenu_c");
+        w.front().frame(1.0f / 60.0f);
+        w.front().painter().renderer_reset(true);
+        press("levelMenu_c");
+        state.ResumeTiming();
+        w.front().frame(1.0f / 60.0f);
+    }
+    label(state, w);
+}
+BENCHMARK(BM_OpenTuberShopFirstTime)->Unit(benchmark::kMicrosecond);
 
 // A whole frame as the window runs it: game step, events, drawing, present. The texts are set
 // again on every frame; none of them is rasterised again.
