@@ -119,6 +119,9 @@ std::vector<LanguageText> find_language_texts(Scene& scene, const LanguageTable&
 
 void language::create() {
     if (table) texts = find_language_texts(scene(), *table);
+    // The scene is drawn once before its first frame: in the player's language already, not in
+    // the layout's English (or, for texts the layout leaves empty, blank).
+    frame();
 }
 
 void language::frame() {

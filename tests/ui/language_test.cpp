@@ -15,27 +15,35 @@ using test::TestGame;
 constexpr const char* kSettingsFlag = "Overlays/Settings/Card/LanguageRow/LanguageButton";
 constexpr const char* kFirstPickFlag = "Overlays/FirstPick/Card/LanguageButton";
 
+std::string test_element(TestGame& play, const std::string& name) {
+    std::string text;
+    bool found = false;
+    play.scene().visit([&](SceneObject& o) {
+        if (o.name == name && o.text) {
+            text = o.text->text;
+            found = true;
+        }
+    });
+    if (!found) throw std::runtime_error("no element " + name);
+    return text;
+}
+
+std::string test_flag(TestGame& play, const char* path) {
+    return play.object(path).image->sprite.id;
+}
+
+void test_press_switch(TestGame& play) {
+    play.press("open_settings");
+    play.press("click_language", kSettingsFlag);
+    play.press("close_settings");
+}
+
 class Language : public ::testing::Test {
 protected:
     TestGame play;
-    std::string element(const std::string& name) {
-        std::string text;
-        bool found = false;
-        play.scene().visit([&](SceneObject& o) {
-            if (o.name == name && o.text) {
-                text = o.text->text;
-                found = true;
-            }
-        });
-        if (!found) throw std::runtime_error("no element " + name);
-        return text;
-    }
-    std::string flag(const char* path) { return play.object(path).image->sprite.id; }
-    void press_switch() {
-        play.press("open_settings");
-        play.press("click_language", kSettingsFlag);
-        play.press("close_settings");
-    }
+    std::string element(const std::string& name) { return test_element(play, name); }
+    std::string flag(const char* path) { return test_flag(play, path); }
+    void press_switch() { test_press_switch(play); }
 };
 
 TEST_F(Language, ANewPlayerSeesEnglishAndTheEnglishFlag) {
@@ -52,6 +60,18 @@ TEST_F(Language, ANewPlayerSeesEnglishAndTheEnglishFlag) {
     EXPECT_EQ(element("otrzymujesz"), "You got:");
     EXPECT_EQ(flag(kSettingsFlag), "ui/flag_en");
     EXPECT_EQ(flag(kFirstPickFlag), "ui/flag_en");
+}
+
+TEST(LanguageAtStart, TheFirstDrawnFrameIsAlreadyInThePlayersLanguage) {
+    TestGame play({.before_start = [](Game& game) { game.prefs().set_int(keys::jezyk, 1); }});
+    // The main scene has started; none of its frames has run yet.
+    SceneObject* settings = nullptr;
+    play.scene().visit([&](SceneObject& o) {
+        if (o.name == "ustawienia") settings = &o;
+    });
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->text->text, "Ustawienia");
+    EXPECT_EQ(play.object(kFirstPickFlag).image->sprite.id, "ui/flag_pl");
 }
 
 TEST_F(Language, TheSwitchTogglesTheLanguageAndTheTextsFollowOnTheNextFrame) {
@@ -77,23 +97,25 @@ TEST_F(Language, TheSwitchTogglesTheLanguageAndTheTextsFollowOnTheNextFrame) {
     EXPECT_EQ(flag(kFirstPickFlag), "ui/flag_en");
 }
 
-TEST_F(Language, AValueOutsideBothLeavesTextsAndFlagsAndTheSwitchDoesNothing) {
-    play.prefs().set_int(keys::jezyk, 2);
+// A saved value outside both (an edited save): the layout's own texts stay, the switch does
+// nothing, and texts set while the value was valid are kept.
+TEST(LanguageOutsideBoth, LeavesTextsAndFlagsAndTheSwitchDoesNothing) {
+    TestGame play({.before_start = [](Game& game) { game.prefs().set_int(keys::jezyk, 2); }});
     play.frames(1);
-    EXPECT_EQ(element("msg"), ""); // the scene's own text
-    EXPECT_EQ(element("gratulacje"), "Congratulations!");
+    EXPECT_EQ(test_element(play, "msg"), ""); // the scene's own text
+    EXPECT_EQ(test_element(play, "gratulacje"), "Congratulations!");
 
     play.prefs().set_int(keys::jezyk, 1);
     play.frames(1);
     play.prefs().set_int(keys::jezyk, 2);
     play.frames(1);
-    press_switch();
+    test_press_switch(play);
     play.frames(1);
     EXPECT_EQ(play.prefs().get_int(keys::jezyk, -1), 2);
-    EXPECT_EQ(element("ustawienia"), "Ustawienia");
-    EXPECT_EQ(element("gratulacje"), "Gratulacje!");
-    EXPECT_EQ(flag(kSettingsFlag), "ui/flag_pl");
-    EXPECT_EQ(flag(kFirstPickFlag), "ui/flag_pl");
+    EXPECT_EQ(test_element(play, "ustawienia"), "Ustawienia");
+    EXPECT_EQ(test_element(play, "gratulacje"), "Gratulacje!");
+    EXPECT_EQ(test_flag(play, kSettingsFlag), "ui/flag_pl");
+    EXPECT_EQ(test_flag(play, kFirstPickFlag), "ui/flag_pl");
 }
 
 TEST_F(Language, ATextWrittenIntoAnElementIsReplacedOnTheNextFrame) {
