@@ -62,6 +62,7 @@ FrontEnd::FrontEnd(Game& game, FrontEndOptions options)
     game_.use_audio(audio_.get());
     earlier_on_loaded_ = game_.director().on_loaded;
     game_.director().on_loaded = [this](Scene& scene) {
+        scene_not_stepped_ = true;
         input_->scene_changed();
         if (earlier_on_loaded_) earlier_on_loaded_(scene);
     };
@@ -81,13 +82,19 @@ void FrontEnd::update_screen() {
 }
 
 void FrontEnd::frame(float dt) {
+    scene_not_stepped_ = false; // a scene loaded before this frame takes its first step in it
     update_screen();
     game_.begin_frame(dt);
     poll_events();
     game_.end_frame();
     audio_->update();
-    draw();
-    window_->present();
+    // A scene that has not stepped yet shows what its layout holds, not what its components
+    // make of the saved state (0 coins for a moment, English for a Polish player): the last
+    // frame stays on screen until it has.
+    if (!scene_not_stepped_) {
+        draw();
+        window_->present();
+    }
     texts_->end_frame();
     images_->end_frame();
     // Art decoded ahead but still not shown a few seconds in belongs to hidden screens.

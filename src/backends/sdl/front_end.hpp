@@ -91,6 +91,7 @@ private:
     bool quit_ = false;
     bool background_ = false;
     std::uint64_t frames_drawn_ = 0;
+    bool scene_not_stepped_ = false; // loaded at the end of this frame: shown after its first step
 };
 
 } // namespace klipso::sdl

@@ -4,6 +4,7 @@
 
 #include "backends/sdl/window_game.hpp"
 #include "core/click.hpp"
+#include "core/keys.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/log.hpp"
 #include "platform/services/screen.hpp"
@@ -318,6 +319,24 @@ TEST(WindowText, AShrinkingTextStaysInsideItsBox) {
         EXPECT_GT(dark_inside, 0) << "shrink " << shrink;
         EXPECT_EQ(dark_outside == 0, shrink) << dark_outside << " dark pixels past the box";
     }
+}
+
+// A scene that has just been loaded is shown only after its first step: a returning player
+// never sees the layout's 0 coins, level 1 or English texts for a frame.
+TEST(WindowLoop, ANewSceneIsFirstDrawnAfterItsFirstStep) {
+    WindowGame w({.first_run_done = true, .before_start = [](Game& game) {
+                      game.prefs().set_float(keys::gold, 1234.0f);
+                      game.prefs().set_int(keys::lvl, 7);
+                      game.prefs().set_float(keys::expMax, 5000.0f);
+                  }});
+    w.frames(2);
+    const auto drawn_texts = w.front().texts().rasterisations();
+    w.play().game().director().reload(); // the main scene again, at the end of the next frame
+    w.frames(1);
+    w.frames(1);
+    EXPECT_EQ(w.play().text("HUD/Coins"), "1,234$");
+    EXPECT_EQ(w.front().texts().rasterisations(), drawn_texts)
+        << "the reloaded scene was drawn with texts it had before its first step";
 }
 
 TEST(WindowLoop, LeavingTheWindowSendsTheGameToTheBackgroundAndSaves) {
