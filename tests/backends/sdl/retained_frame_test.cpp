@@ -11,10 +11,6 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace klipso::test {
 namespace {
 
@@ -214,11 +210,6 @@ TEST(RetainedFrame, EveryChangeShowsOnTheNextFrameAsAWholeDrawingShowsIt) {
 
 // OpenGL clips by scissor and draws into a texture of its own: the same rules hold.
 TEST(RetainedFrame, EveryChangeShowsAsAWholeDrawingShowsItWithOpenGl) {
-#if defined(__SANITIZE_ADDRESS__)
-    // Mesa keeps a few allocations for good and is unloaded before the leak check; our own
-    // drawing code is checked for leaks by the software-renderer test above.
-    __lsan::ScopedDisabler mesa_leaks_are_not_ours;
-#endif
     test_video_driver() = "offscreen";
     setenv("SDL_RENDER_DRIVER", "opengl", 1);
     struct Restore {
