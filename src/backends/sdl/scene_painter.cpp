@@ -307,7 +307,8 @@ void ScenePainter::draw_caret(const SceneObject& o, const Box& box, const State&
     const InputField* field = options_.focused;
     if (!field || !options_.caret_visible || field->text_view != &o || !o.text) return;
     const TextElement& t = *o.text;
-    const int px = static_cast<int>(std::lround(t.font_size * fit_.scale));
+    int px = static_cast<int>(std::lround(t.font_size * fit_.scale));
+    if (t.shrink_to_fit) px = fitting_size(t, px, box.width() * fit_.scale); // as the text is drawn
     const std::size_t caret = std::min(field->caret, field->text.size());
     const auto width = [&](std::string_view text) {
         return static_cast<float>(texts_.line_width(text, px, t.bold)) / fit_.scale;
@@ -456,8 +457,12 @@ void ScenePainter::nine_rects(const std::string& id, const Affine& m, const floa
             const int v0 = static_cast<int>(std::lround(vs[j] * h)),
                       v1 = static_cast<int>(std::lround(vs[j + 1] * h));
             const SDL_Rect from{u0, v0, u1 - u0, v1 - v0};
-            const SDL_Rect to{static_cast<int>(a.x), static_cast<int>(a.y),
-                              static_cast<int>(b.x - a.x), static_cast<int>(b.y - a.y)};
+            // Each part ends on the pixel edge where the next begins: no seam between them.
+            const int x0 = static_cast<int>(std::lround(a.x)),
+                      x1 = static_cast<int>(std::lround(b.x));
+            const int y0 = static_cast<int>(std::lround(a.y)),
+                      y1 = static_cast<int>(std::lround(b.y));
+            const SDL_Rect to{x0, y0, x1 - x0, y1 - y0};
             if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) continue;
             if (i == 1 && j == 1) middle = static_cast<int>(parts.size());
             parts.push_back({from, to});
