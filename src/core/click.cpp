@@ -29,7 +29,8 @@ void Click::create() {
     set_text(suby_text, number_text(suby) + " subskrypcji");
     wyswietlenia = prefs().get_float(keys::wyswietlenia, 0.0f);
     like = prefs().get_float(keys::like, 0.0f);
-    last_saved_ = fields();              // as the saved state holds them
+    last_saved_ = fields(); // as the saved state holds them
+    update_dislikes();      // shown from the first frame, which writes the count texts first
     prefs().set_int(keys::doubleexp, 0); // nor does double XP
 }
 
