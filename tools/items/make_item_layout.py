@@ -37,7 +37,7 @@ def cell(item, index, rarity_colour):
             {"name": "Icon", "rect": {"anchor": [0, 0.5], "pivot": [0, 0.5], "pos": [8, -2], "size": [100, 100]},
              "image": {"sprite": item["sprite"], "preserve_aspect": True}},
             {"name": label, "rect": {**top_right, "pos": [-10, -14], "size": [124, 44]},
-             "text": {"text": item["english"], "size": 16, "bold": True, "colour": INK, "align": "left"}},
+             "text": {"text": item["english"], "size": 16, "bold": True, "colour": INK, "align": "left", "valign": "top"}},
             {"name": "Count", "rect": {**top_right, "pos": [-10, -60], "size": [124, 22]},
              "text": {"text": f"0/{item['panel']['maxilosc']}", "size": 16, "colour": SOFT_INK, "align": "left"}},
             bar("CopiesBar", [-10, -88], 124, rarity_colour),
