@@ -6,6 +6,7 @@
 #include "platform/scene/scene.hpp"
 
 #include <array>
+#include <vector>
 
 namespace klipso {
 
@@ -15,6 +16,7 @@ public:
     SceneObject* upgradeMenuM = nullptr;
     SceneObject* levelMenuM = nullptr;
     SceneObject* caseMenuM = nullptr;
+    std::vector<SceneObject*> tabs; // the tab bar's buttons, in the menus' order
 
     void mainMenu_c() { show(mainMenuM); }
     void upgradeMenu_c() { show(upgradeMenuM); }

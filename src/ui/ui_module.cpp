@@ -2,6 +2,7 @@
 
 #include "platform/scene/wiring.hpp"
 #include "ui/menu_switch.hpp"
+#include "ui/tab_look.hpp"
 #include "ui/tab_switch.hpp"
 
 namespace klipso {
@@ -18,6 +19,10 @@ void UiModule::install(Scene& scene) {
     w.bind("TabBar/UpgradeTab", "upgradeMenu_c", [&menus] { menus.upgradeMenu_c(); });
     w.bind("TabBar/LevelTab", "levelMenu_c", [&menus] { menus.levelMenu_c(); });
     w.bind("TabBar/CaseTab", "caseMenu_c", [&menus] { menus.caseMenu_c(); });
+    for (const char* tab :
+         {"TabBar/MainTab", "TabBar/UpgradeTab", "TabBar/LevelTab", "TabBar/CaseTab"})
+        menus.tabs.push_back(&w.object(tab));
+    mark_chosen_tab(menus.tabs, 0); // the game opens on the main menu
 
     // Two menus have two tabs each: a button per tab shows its panel.
     struct Tabs {
@@ -34,8 +39,11 @@ void UiModule::install(Scene& scene) {
         auto& tabs = w.object(menu + "/Tabs").add<TabSwitch>();
         for (std::size_t i = 0; i < 2; ++i) {
             tabs.panels.push_back(&w.object(menu + "/" + set.panels[i]));
-            w.bind(menu + "/Tabs/" + set.panels[i] + "Tab", set.handlers[i], [&tabs, i] { tabs.show(i); });
+            tabs.buttons.push_back(&w.object(menu + "/Tabs/" + set.panels[i] + "Tab"));
+            w.bind(menu + "/Tabs/" + set.panels[i] + "Tab", set.handlers[i],
+                   [&tabs, i] { tabs.show(i); });
         }
+        mark_chosen_tab(tabs.buttons, 0); // each menu opens on its first tab
     }
 }
 
