@@ -13,6 +13,9 @@ public:
     TextElement* boards = nullptr;
     TextElement* player = nullptr;
     std::string player_name;
+    // The tabs of the single boards, and the board each shows: the one on screen is marked.
+    std::vector<SceneObject*> tabs;
+    std::vector<std::string> tab_boards;
 
     void show_boards(const std::vector<BoardSummary>& summaries) override;
     void close_boards();

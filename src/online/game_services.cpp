@@ -17,7 +17,9 @@ void GameServices::install(GameServicesProvider* provider, Log* log) {
     g_log = log;
 }
 
-void GameServices::create() { AuthenticateUser(); }
+void GameServices::create() {
+    AuthenticateUser();
+}
 
 void GameServices::AuthenticateUser() {
     Runtime& rt = runtime();
@@ -34,21 +36,22 @@ void GameServices::AuthenticateUser() {
     provider->configure();
     provider->activate();
     // The answer comes on a later frame; the start scene is alive until it loads the main one.
-    provider->authenticate([this, alive = std::weak_ptr<bool>(alive_), provider, &rt](bool success) {
-        if (alive.expired()) return;
-        const std::string name = provider->service_name();
-        if (success) {
-            rt.log->info("Logged in to " + name);
-            if (text) text->text = "Loading...";
-            if (text1) text1->text = "Loading...";
-        } else {
-            const std::string message = "Unable to sign in to " + name;
-            if (text) text->text = message;
-            if (text1) text1->text = message;
-            rt.log->error(message);
-        }
-        rt.director->load(kMainScene);
-    });
+    provider->authenticate(
+        [this, alive = std::weak_ptr<bool>(alive_), provider, &rt](bool success) {
+            if (alive.expired()) return;
+            const std::string name = provider->service_name();
+            if (success) {
+                rt.log->info("Logged in to " + name);
+                if (text) text->text = "Loading...";
+                if (text1) text1->text = "Loading...";
+            } else {
+                const std::string message = "Unable to sign in to " + name;
+                if (text) text->text = message;
+                if (text1) text1->text = message;
+                rt.log->error(message);
+            }
+            rt.director->load(kMainScene);
+        });
 }
 
 void GameServices::post(std::int64_t score, const std::string& board) {
@@ -58,8 +61,10 @@ void GameServices::post(std::int64_t score, const std::string& board) {
     }
     g_provider->report_score(score, board, [](bool success) {
         if (!g_log) return;
-        if (success) g_log->info("Posted new score to leaderboard");
-        else g_log->error("Unable to post new score to leaderboard");
+        if (success)
+            g_log->info("Posted new score to leaderboard");
+        else
+            g_log->error("Unable to post new score to leaderboard");
     });
 }
 

@@ -21,7 +21,7 @@ struct LeaderboardIds {
 
 class GameServices : public Component {
 public:
-    TextElement* text = nullptr;  // the start scene's two status lines
+    TextElement* text = nullptr; // the start scene's two status lines
     TextElement* text1 = nullptr;
 
     void create() override;

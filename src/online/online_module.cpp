@@ -40,10 +40,18 @@ void OnlineModule::install(Scene& scene) {
     screen.player = w.text("Overlays/Leaderboards/Player");
     screen.player_name = player_name_;
     w.bind("Overlays/Leaderboards/Close", "close_boards", [&screen] { screen.close_boards(); });
+    for (const char* tab : {"LevelTab", "LikesTab", "SubsTab"})
+        screen.tabs.push_back(&w.object(std::string("Overlays/Leaderboards/") + tab));
+    screen.tab_boards = {LeaderboardIds::leaderboard_biggest_level,
+                         LeaderboardIds::leaderboard_likes,
+                         LeaderboardIds::leaderboard_subscribers};
     for (auto [path, handler, call] :
-         {std::tuple{"Overlays/Leaderboards/LevelTab", "ShowLeaderboardUI", &GameServices::ShowLeaderboardUI},
-          std::tuple{"Overlays/Leaderboards/LikesTab", "ShowLeaderboardUILikes", &GameServices::ShowLeaderboardUILikes},
-          std::tuple{"Overlays/Leaderboards/SubsTab", "ShowLeaderboardUIsubs", &GameServices::ShowLeaderboardUIsubs}})
+         {std::tuple{"Overlays/Leaderboards/LevelTab", "ShowLeaderboardUI",
+                     &GameServices::ShowLeaderboardUI},
+          std::tuple{"Overlays/Leaderboards/LikesTab", "ShowLeaderboardUILikes",
+                     &GameServices::ShowLeaderboardUILikes},
+          std::tuple{"Overlays/Leaderboards/SubsTab", "ShowLeaderboardUIsubs",
+                     &GameServices::ShowLeaderboardUIsubs}})
         w.bind(path, handler, call);
     screen_object.add<ViewerLink>(attach_viewer_, &screen);
 }

@@ -18,11 +18,13 @@ inline void mark_chosen_tab(const std::vector<SceneObject*>& tabs, std::size_t c
         const bool on = i == chosen;
         const bool pill = tab.image != nullptr;
         if (pill) tab.image->tint = on ? kAccent : kPill;
-        for (const auto& child : tab.children()) {
-            if (!child->text) continue;
-            child->text->colour = pill ? (on ? kWhite : kInk) : (on ? kAccent : kQuiet);
-            child->text->bold = on;
-        }
+        const auto mark = [&](TextElement& label) {
+            label.colour = pill ? (on ? kWhite : kInk) : (on ? kAccent : kQuiet);
+            label.bold = on;
+        };
+        if (tab.text) mark(*tab.text); // a label on the tab itself, or on its children
+        for (const auto& child : tab.children())
+            if (child->text) mark(*child->text);
     }
 }
 

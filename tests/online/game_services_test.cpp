@@ -7,9 +7,8 @@
 #include "platform/services/main_queue.hpp"
 #include "support/test_game.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace klipso {
 namespace {
@@ -32,7 +31,9 @@ TEST(SignIn, TheStartSceneShowsTheAnswerBeforeTheMainSceneReplacesIt) {
         GameOptions o;
         o.data_dir = dir.path();
         o.content_root = test::content_root();
-        o.game_services = [accept](MainThreadQueue& q) { return std::make_unique<ScriptedGameServices>(q, accept); };
+        o.game_services = [accept](MainThreadQueue& q) {
+            return std::make_unique<ScriptedGameServices>(q, accept);
+        };
         Game game(o);
         game.start();
         EXPECT_EQ(game.scene()->number(), 0);
@@ -52,17 +53,21 @@ TEST(Leaderboards, FailedPostsAreLoggedAndChangeNothing) {
     GameOptions o;
     o.data_dir = dir.path();
     o.content_root = test::content_root();
-    o.game_services = [](MainThreadQueue& q) { return std::make_unique<ScriptedGameServices>(q, true, false); };
+    o.game_services = [](MainThreadQueue& q) {
+        return std::make_unique<ScriptedGameServices>(q, true, false);
+    };
     Game game(o);
     game.start();
-    while (game.scene()->number() != 1) game.frame(1.0f / 60.0f);
+    while (game.scene()->number() != 1)
+        game.frame(1.0f / 60.0f);
     Click* click = game.scene()->find("Menus/MainMenu/Video/Tuber")->get<Click>();
     click->exp = 100;
     game.frame(1.0f / 60.0f);
     game.frame(1.0f / 60.0f);
     EXPECT_EQ(click->lvl, 2);
     int failures = 0;
-    for (const auto& line : game.log().recent()) failures += line.text == "Unable to post new score to leaderboard";
+    for (const auto& line : game.log().recent())
+        failures += line.text == "Unable to post new score to leaderboard";
     EXPECT_EQ(failures, 3);
 }
 
@@ -75,7 +80,8 @@ TEST(LocalBoards, KeepBestAndHistoryPerBoardAcrossRuns) {
     int answered = 0;
     {
         LocalGameServices boards(file, queue, settings);
-        for (std::int64_t s : {3, 9, 4}) boards.report_score(s, "lvl", [&](bool ok) { answered += ok; });
+        for (std::int64_t s : {3, 9, 4})
+            boards.report_score(s, "lvl", [&](bool ok) { answered += ok; });
         boards.report_score(9223372036854775807LL, "likes", [&](bool ok) { answered += ok; });
         EXPECT_EQ(answered, 0) << "answers come later, on the game's thread";
         queue.drain();
@@ -114,8 +120,11 @@ TEST(LocalBoards, TheLeaderboardButtonShowsTheBoardsInGame) {
     const std::string body = play.text("Overlays/Leaderboards/Boards");
     EXPECT_NE(body.find("Biggest level\nBest: 2"), std::string::npos) << body;
     EXPECT_NE(body.find("Subscribers\nBest: 162"), std::string::npos) << body;
+    const Colour unchosen = play.object("Overlays/Leaderboards/LikesTab").image->tint;
     play.press("ShowLeaderboardUILikes");
     EXPECT_EQ(play.text("Overlays/Leaderboards/Title"), "Likes");
+    EXPECT_NE(play.object("Overlays/Leaderboards/LikesTab").image->tint, unchosen); // marked
+    EXPECT_EQ(play.object("Overlays/Leaderboards/LevelTab").image->tint, unchosen);
     play.press("close_boards");
     EXPECT_FALSE(play.object("Overlays/Leaderboards").active_self());
 }
