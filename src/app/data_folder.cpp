@@ -33,8 +33,8 @@ DataFolder::DataFolder(fs::path path) : path_(std::move(path)) {
     if (::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) {
         ::close(lock_fd_);
         lock_fd_ = -1;
-        throw StartupError(fmt::format(
-            "Klipso Clicker is already running with the data folder {}", path_.string()));
+        throw StartupError(fmt::format("Klipso Clicker is already running with the data folder {}",
+                                       path_.string()));
     }
 }
 

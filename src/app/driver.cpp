@@ -7,10 +7,10 @@
 #include "platform/ui/utf16_units.hpp"
 
 #include <charconv>
-#include <fstream>
-#include <iostream>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -25,7 +25,8 @@ constexpr int kMainScene = 1;
 std::string strip_comment(const std::string& line) {
     // '#' starts a comment at the start of the line or after a space, so "#" inside a word stays.
     for (std::size_t i = 0; i < line.size(); ++i)
-        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
+        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
+            return line.substr(0, i);
     return line;
 }
 
@@ -39,7 +40,8 @@ bool parse_number(const std::string& s, T& out) {
 std::string rest_of(std::istringstream& args) {
     std::string rest;
     std::getline(args >> std::ws, rest);
-    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.pop_back();
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r'))
+        rest.pop_back();
     return rest;
 }
 
@@ -93,8 +95,10 @@ bool ScriptDriver::wait_for_main_scene() {
     for (int i = 0; i < 3600; ++i) {
         Scene* s = game_.scene();
         if (s && s->number() == kMainScene && !game_.director().pending()) return true;
-        if (run_frame) run_frame(kFrame);
-        else game_.frame(kFrame);
+        if (run_frame)
+            run_frame(kFrame);
+        else
+            game_.frame(kFrame);
     }
     return false;
 }
@@ -128,12 +132,14 @@ int ScriptDriver::run_file(const std::string& file, std::ostream& err) {
     return run(in);
 }
 
-void ScriptDriver::execute(const std::string& command, std::istringstream& args, const std::string&) {
+void ScriptDriver::execute(const std::string& command, std::istringstream& args,
+                           const std::string&) {
     auto count = [&](const char* what) -> long {
         std::string n;
         if (!(args >> n)) return 1;
         long v = 0;
-        if (!parse_number(n, v) || v < 0) throw Stop{std::string(what) + " takes a whole number, not '" + n + "'"};
+        if (!parse_number(n, v) || v < 0)
+            throw Stop{std::string(what) + " takes a whole number, not '" + n + "'"};
         return v;
     };
     auto no_more = [&] {
@@ -205,13 +211,16 @@ void ScriptDriver::execute(const std::string& command, std::istringstream& args,
 
 void ScriptDriver::frames(long n) {
     for (long i = 0; i < n; ++i) {
-        if (run_frame) run_frame(kFrame);
-        else game_.frame(kFrame);
+        if (run_frame)
+            run_frame(kFrame);
+        else
+            game_.frame(kFrame);
     }
 }
 
 void ScriptDriver::tap(long n) {
-    for (long i = 0; i < n; ++i) press("Clicked");
+    for (long i = 0; i < n; ++i)
+        press("Clicked");
 }
 
 void ScriptDriver::press(const std::string& spec) {
@@ -222,10 +231,12 @@ void ScriptDriver::press(const std::string& spec) {
     if (!scene) throw Stop{"no scene is loaded"};
     const std::vector<SceneObject*> found = buttons_bound_to(*scene, handler, object);
     if (found.empty())
-        throw Stop{"no button is bound to '" + handler + "'" + (object.empty() ? "" : " on '" + object + "'")};
+        throw Stop{"no button is bound to '" + handler + "'" +
+                   (object.empty() ? "" : " on '" + object + "'")};
     if (found.size() > 1) {
         std::string names;
-        for (auto* o : found) names += " " + o->path();
+        for (auto* o : found)
+            names += " " + o->path();
         throw Stop{std::to_string(found.size()) + " buttons are bound to '" + handler +
                    "'; pick one with " + handler + "@OBJECT:" + names};
     }
@@ -264,7 +275,8 @@ void ScriptDriver::type(const std::string& object, const std::string& text) {
 
 void ScriptDriver::set(std::istringstream& args, const std::string&) {
     std::string key, type;
-    if (!(args >> key >> type)) throw Stop{"set needs a key, a type (int, float or string) and a value"};
+    if (!(args >> key >> type))
+        throw Stop{"set needs a key, a type (int, float or string) and a value"};
     const std::string value = rest_of(args);
     Prefs& prefs = game_.prefs();
     if (type == "int") {

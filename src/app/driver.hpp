@@ -34,7 +34,8 @@ class ScriptDriver {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
-    ScriptDriver(Game& game, std::ostream& out, std::ostream& err) : game_(game), out_(out), err_(err) {}
+    ScriptDriver(Game& game, std::ostream& out, std::ostream& err)
+        : game_(game), out_(out), err_(err) {}
 
     // Runs frames until the start scene has handed over to the main scene.
     bool wait_for_main_scene();

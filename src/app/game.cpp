@@ -28,7 +28,7 @@ std::uint64_t clock_seed() {
 LocalBoardsSettings read_game_services(const ContentDir& content) {
     const JsonField s = content.settings_section("game_services");
     s.only({"provider", "service_name", "player_name", "leaderboard_biggest_level",
-            "leaderboard_likes", "leaderboard_subscribers", "board_titles"});
+            "leaderboard_likes", "leaderboard_subscribers", "board_titles", "board_titles_pl"});
     LeaderboardIds::leaderboard_biggest_level =
         s.string_or("leaderboard_biggest_level", LeaderboardIds::leaderboard_biggest_level);
     LeaderboardIds::leaderboard_likes =
@@ -45,6 +45,10 @@ LocalBoardsSettings read_game_services(const ContentDir& content) {
     local.boards = {{LeaderboardIds::leaderboard_biggest_level, title(0, "Biggest level")},
                     {LeaderboardIds::leaderboard_likes, title(1, "Likes")},
                     {LeaderboardIds::leaderboard_subscribers, title(2, "Subscribers")}};
+    const auto polish = s.maybe("board_titles_pl");
+    const char* polish_defaults[] = {"Najwyższy poziom", "Łapki", "Subskrypcje"};
+    for (std::size_t i = 0; i < 3; ++i)
+        local.polish_titles.push_back(polish ? polish->at(i).string() : polish_defaults[i]);
     const std::string provider = s.string_or("provider", "local");
     if (provider != "local")
         s.at("provider").fail("unknown provider \"" + provider + "\" (known: local)");
@@ -68,7 +72,7 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     const LocalBoardsSettings boards = read_game_services(*content_);
     // Modules read their own content tables when they are made, so this is still before the
     // data folder: a bad table writes nothing.
-    modules_ = make_modules(*this, boards.player_name);
+    modules_ = make_modules(*this, boards.player_name, boards.polish_titles);
 
     data_ = std::make_unique<DataFolder>(options_.data_dir);
     try {

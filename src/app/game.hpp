@@ -32,9 +32,9 @@ struct Screen;
 
 struct GameOptions {
     std::filesystem::path data_dir;
-    std::filesystem::path content_root;        // holds content/ and assets/
-    std::optional<std::filesystem::path> settings_file; // the player's overrides
-    std::uint64_t seed = 0;                    // 0: seeded from the clock
+    std::filesystem::path content_root;                             // holds content/ and assets/
+    std::optional<std::filesystem::path> settings_file;             // the player's overrides
+    std::uint64_t seed = 0;                                         // 0: seeded from the clock
     std::function<void(int level, std::string_view line)> log_sink; // 0 info, 1 error
     // Tests swap the provider (a refusing one, say); by default the settings choose.
     std::function<std::unique_ptr<GameServicesProvider>(MainThreadQueue&)> game_services;

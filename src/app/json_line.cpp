@@ -8,12 +8,14 @@ namespace klipso {
 
 std::string json_string(std::string_view s) {
     // A broken UTF-8 sequence from an edited save shows as U+FFFD instead of stopping the output.
-    return nlohmann::json(std::string(s)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return nlohmann::json(std::string(s))
+        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string json_float(float v) {
     if (std::isnan(v)) return "null";
-    if (std::isinf(v)) return v > 0 ? "1e999" : "-1e999"; // JSON has no infinity; this reads back as one
+    if (std::isinf(v))
+        return v > 0 ? "1e999" : "-1e999"; // JSON has no infinity; this reads back as one
     char buf[32];
     auto res = std::to_chars(buf, buf + sizeof buf, v);
     std::string out(buf, res.ptr);

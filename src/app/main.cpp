@@ -6,7 +6,6 @@
 #include "platform/content/content_error.hpp"
 
 #include <CLI/CLI.hpp>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,7 +29,8 @@ fs::path find_content_root(const char* argv0) {
     const fs::path base = ec ? fs::path(argv0).parent_path() : exe.parent_path();
     const fs::path installed = base / ".." / "share" / "klipso-clicker";
     if (fs::is_directory(installed / "content")) return fs::weakly_canonical(installed);
-    if (fs::is_directory(fs::path(KLIPSO_INSTALL_DATA_DIR) / "content")) return KLIPSO_INSTALL_DATA_DIR;
+    if (fs::is_directory(fs::path(KLIPSO_INSTALL_DATA_DIR) / "content"))
+        return KLIPSO_INSTALL_DATA_DIR;
     return KLIPSO_SOURCE_DATA_DIR;
 }
 
@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
     bool verbose = false;
     cli.add_flag("--headless", headless, "Run without a window (needs --script)");
     cli.add_option("--script", script, "Play a script of driver commands; - reads standard input");
-    cli.add_option("--data-dir", data_dir, "Folder of the saved game (default: $XDG_DATA_HOME/klipso-clicker)");
+    cli.add_option("--data-dir", data_dir,
+                   "Folder of the saved game (default: $XDG_DATA_HOME/klipso-clicker)");
     cli.add_option("--settings", settings, "A settings file merged over the built-in settings");
     cli.add_option("--seed", seed, "Seed of the random draws (default: from the clock)");
     cli.add_flag("-v,--verbose", verbose, "Write every log line to standard error");
@@ -75,7 +76,8 @@ int main(int argc, char** argv) {
     if (!settings.empty()) options.settings_file = settings;
     options.seed = seed;
     options.log_sink = [verbose](int level, std::string_view line) {
-        if (verbose || level > 0) std::cerr << (level > 0 ? "klipso: " : "klipso (info): ") << line << "\n";
+        if (verbose || level > 0)
+            std::cerr << (level > 0 ? "klipso: " : "klipso (info): ") << line << "\n";
     };
 
     try {

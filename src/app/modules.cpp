@@ -12,7 +12,9 @@
 
 namespace klipso {
 
-std::vector<std::unique_ptr<GameModule>> make_modules(Game& game, const std::string& player_name) {
+std::vector<std::unique_ptr<GameModule>>
+make_modules(Game& game, const std::string& player_name,
+             const std::vector<std::string>& polish_titles) {
     std::vector<std::unique_ptr<GameModule>> modules;
     modules.push_back(std::make_unique<CoreModule>());
     modules.push_back(std::make_unique<UiModule>());
@@ -22,7 +24,7 @@ std::vector<std::unique_ptr<GameModule>> make_modules(Game& game, const std::str
         [&game](BoardViewer* viewer) {
             if (auto* boards = game.local_boards()) boards->set_viewer(viewer);
         },
-        player_name));
+        player_name, polish_titles));
     modules.push_back(
         std::make_unique<TubersModule>(game.content(), game.main_layout(), game.log()));
     modules.push_back(std::make_unique<LanguageModule>(game.content()));

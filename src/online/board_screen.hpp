@@ -16,6 +16,8 @@ public:
     // The tabs of the single boards, and the board each shows: the one on screen is marked.
     std::vector<SceneObject*> tabs;
     std::vector<std::string> tab_boards;
+    std::vector<std::string> polish_titles; // of the tabs' boards, for Polish players
+    TextElement* close_label = nullptr;
 
     void show_boards(const std::vector<BoardSummary>& summaries) override;
     void close_boards();

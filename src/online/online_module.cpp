@@ -39,6 +39,8 @@ void OnlineModule::install(Scene& scene) {
     screen.boards = w.text("Overlays/Leaderboards/Boards");
     screen.player = w.text("Overlays/Leaderboards/Player");
     screen.player_name = player_name_;
+    screen.polish_titles = polish_titles_;
+    screen.close_label = w.text("Overlays/Leaderboards/Close");
     w.bind("Overlays/Leaderboards/Close", "close_boards", [&screen] { screen.close_boards(); });
     for (const char* tab : {"LevelTab", "LikesTab", "SubsTab"})
         screen.tabs.push_back(&w.object(std::string("Overlays/Leaderboards/") + tab));

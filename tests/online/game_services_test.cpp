@@ -2,6 +2,7 @@
 
 #include "backends/local/local_game_services.hpp"
 #include "core/click.hpp"
+#include "core/keys.hpp"
 #include "online/board_screen.hpp"
 #include "platform/services/log.hpp"
 #include "platform/services/main_queue.hpp"
@@ -127,6 +128,23 @@ TEST(LocalBoards, TheLeaderboardButtonShowsTheBoardsInGame) {
     EXPECT_EQ(play.object("Overlays/Leaderboards/LevelTab").image->tint, unchosen);
     play.press("close_boards");
     EXPECT_FALSE(play.object("Overlays/Leaderboards").active_self());
+}
+
+TEST(LocalBoards, APolishPlayerSeesTheBoardScreenInPolish) {
+    TestGame play({.local_boards = true,
+                   .before_start = [](Game& game) { game.prefs().set_int(keys::jezyk, 1); }});
+    play.press("Clicked");
+    play.component<Click>().exp = 100;
+    play.frames(2);
+    play.press("ShowLeaderboard");
+    EXPECT_EQ(play.text("Overlays/Leaderboards/Title"), "Tablice wyników");
+    const std::string body = play.text("Overlays/Leaderboards/Boards");
+    EXPECT_NE(body.find("Najwyższy poziom\nNajlepszy: 2"), std::string::npos) << body;
+    EXPECT_NE(body.find("Łapki\nNajlepszy: "), std::string::npos) << body;
+    EXPECT_EQ(play.text("Overlays/Leaderboards/LikesTab"), "Łapki");
+    EXPECT_EQ(play.text("Overlays/Leaderboards/Close"), "Zamknij");
+    play.press("ShowLeaderboardUIsubs");
+    EXPECT_EQ(play.text("Overlays/Leaderboards/Title"), "Subskrypcje");
 }
 
 } // namespace

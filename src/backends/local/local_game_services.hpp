@@ -23,12 +23,14 @@ struct LocalBoardsSettings {
     std::string player_name = "You";
     // Board identifier and its title on the board screen, in board order.
     std::vector<std::pair<std::string, std::string>> boards;
+    std::vector<std::string> polish_titles; // the same boards' titles for Polish players
 };
 
 class LocalGameServices final : public GameServicesProvider {
 public:
     // Keeps scores in `file`; an unreadable file is moved aside like the saved game.
-    LocalGameServices(std::filesystem::path file, MainThreadQueue& queue, LocalBoardsSettings settings);
+    LocalGameServices(std::filesystem::path file, MainThreadQueue& queue,
+                      LocalBoardsSettings settings);
     ~LocalGameServices() override;
 
     std::string service_name() const override { return settings_.service_name; }
