@@ -2,11 +2,11 @@
 
 #include "app/game.hpp"
 #include "app/json_line.hpp"
+#include "platform/compat/charconv.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/log.hpp"
 #include "platform/ui/utf16_units.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -33,7 +33,7 @@ std::string strip_comment(const std::string& line) {
 template <class T>
 bool parse_number(const std::string& s, T& out) {
     if (s.empty()) return false;
-    auto res = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto res = compat::from_chars(s.data(), s.data() + s.size(), out);
     return res.ec == std::errc() && res.ptr == s.data() + s.size();
 }
 

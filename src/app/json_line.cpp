@@ -1,6 +1,7 @@
 #include "app/json_line.hpp"
 
-#include <charconv>
+#include "platform/compat/charconv.hpp"
+
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -17,7 +18,7 @@ std::string json_float(float v) {
     if (std::isinf(v))
         return v > 0 ? "1e999" : "-1e999"; // JSON has no infinity; this reads back as one
     char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    auto res = compat::to_chars(buf, buf + sizeof buf, v);
     std::string out(buf, res.ptr);
     if (out.find_first_of(".e") == std::string::npos) out += ".0";
     return out;

@@ -1,13 +1,16 @@
 #include "core/numbers.hpp"
 
+#include "platform/compat/charconv.hpp"
+
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
 namespace klipso {
 
-float round_half_even(float x) { return std::nearbyint(x); }
+float round_half_even(float x) {
+    return std::nearbyint(x);
+}
 
 std::int64_t to_score(float v) {
     if (std::isnan(v)) return 0;
@@ -38,19 +41,22 @@ Decimal7 reduce_to_7_digits(float v) {
         return d;
     }
     char buf[40];
-    auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 17);
+    auto res = compat::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 17);
     // buf: "d.ddddddddddddddddde±XX"
     std::array<char, 18> m{};
     m[0] = buf[0];
-    for (int i = 1; i < 18; ++i) m[static_cast<std::size_t>(i)] = buf[i + 1];
+    for (int i = 1; i < 18; ++i)
+        m[static_cast<std::size_t>(i)] = buf[i + 1];
     int exponent = 0; // after "e" comes the sign, which from_chars does not take
-    std::from_chars(buf + 21, res.ptr, exponent);
+    compat::from_chars(buf + 21, res.ptr, exponent);
     if (buf[20] == '-') exponent = -exponent;
-    for (int i = 0; i < 7; ++i) d.digits[static_cast<std::size_t>(i)] = m[static_cast<std::size_t>(i)];
+    for (int i = 0; i < 7; ++i)
+        d.digits[static_cast<std::size_t>(i)] = m[static_cast<std::size_t>(i)];
     d.point = exponent + 1;
     if (m[7] >= '5') { // halves away from zero
         int i = 6;
-        while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9') d.digits[static_cast<std::size_t>(i--)] = '0';
+        while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9')
+            d.digits[static_cast<std::size_t>(i--)] = '0';
         if (i >= 0) {
             ++d.digits[static_cast<std::size_t>(i)];
         } else {
@@ -61,7 +67,9 @@ Decimal7 reduce_to_7_digits(float v) {
     return d;
 }
 
-char digit_at(const Decimal7& d, int i) { return i >= 0 && i < 7 ? d.digits[static_cast<std::size_t>(i)] : '0'; }
+char digit_at(const Decimal7& d, int i) {
+    return i >= 0 && i < 7 ? d.digits[static_cast<std::size_t>(i)] : '0';
+}
 
 std::string group_thousands(const std::string& integer) {
     std::string out;
@@ -83,16 +91,21 @@ std::string fixed(const Decimal7& d, int decimals) {
     // Digits of the integer part and `decimals` fraction digits, then look at the next digit.
     std::string kept;
     const int last = d.point + decimals; // number of digits kept from the start of d.digits
-    for (int i = std::min(0, d.point); i < last; ++i) kept += digit_at(d, i);
+    for (int i = std::min(0, d.point); i < last; ++i)
+        kept += digit_at(d, i);
     if (kept.empty()) kept = "0";
     if (digit_at(d, last) >= '5') {
         int i = static_cast<int>(kept.size()) - 1;
-        while (i >= 0 && kept[static_cast<std::size_t>(i)] == '9') kept[static_cast<std::size_t>(i--)] = '0';
-        if (i >= 0) ++kept[static_cast<std::size_t>(i)];
-        else kept.insert(kept.begin(), '1');
+        while (i >= 0 && kept[static_cast<std::size_t>(i)] == '9')
+            kept[static_cast<std::size_t>(i--)] = '0';
+        if (i >= 0)
+            ++kept[static_cast<std::size_t>(i)];
+        else
+            kept.insert(kept.begin(), '1');
     }
     if (static_cast<int>(kept.size()) < decimals + 1)
-        kept.insert(kept.begin(), static_cast<std::size_t>(decimals + 1 - static_cast<int>(kept.size())), '0');
+        kept.insert(kept.begin(),
+                    static_cast<std::size_t>(decimals + 1 - static_cast<int>(kept.size())), '0');
     std::string integer = kept.substr(0, kept.size() - static_cast<std::size_t>(decimals));
     const std::string fraction = kept.substr(kept.size() - static_cast<std::size_t>(decimals));
     const auto first = integer.find_first_not_of('0');
@@ -122,14 +135,17 @@ std::string one_decimal(float v) {
     return fixed(reduce_to_7_digits(v), 1);
 }
 
-std::string plain_integer(std::int32_t v) { return std::to_string(v); }
+std::string plain_integer(std::int32_t v) {
+    return std::to_string(v);
+}
 
 std::string number_text(float v) {
     if (!std::isfinite(v)) return non_finite(v);
     if (v == 0.0f) return std::signbit(v) ? "-0" : "0";
     const Decimal7 d = reduce_to_7_digits(v);
     int used = 7;
-    while (used > 1 && d.digits[static_cast<std::size_t>(used - 1)] == '0') --used;
+    while (used > 1 && d.digits[static_cast<std::size_t>(used - 1)] == '0')
+        --used;
     const std::string digits(d.digits.begin(), d.digits.begin() + used);
     const int exponent = d.point - 1;
     std::string out = d.negative ? "-" : "";
@@ -160,17 +176,24 @@ std::optional<Language> language_of(std::int32_t selector) {
 std::string abbreviated_count(float v, CountKind kind, Language language) {
     const bool en = language == Language::English;
     int band = 0;
-    if (v >= 1000000000.0f) band = 3;
-    else if (v >= 1000000.0f) band = 2;
-    else if (v >= 1000.0f) band = 1;
+    if (v >= 1000000000.0f)
+        band = 3;
+    else if (v >= 1000000.0f)
+        band = 2;
+    else if (v >= 1000.0f)
+        band = 1;
     static constexpr float divisors[] = {1.0f, 1000.0f, 1000000.0f, 1000000000.0f};
     const float scaled = band == 0 ? v : v / divisors[band];
     if (kind == CountKind::Likes) {
         switch (band) {
-        case 0: return whole_number(scaled);
-        case 1: return one_decimal(scaled) + (en ? " thous." : " tys.");
-        case 2: return one_decimal(scaled) + " mln.";
-        default: return one_decimal(scaled) + " mld.";
+        case 0:
+            return whole_number(scaled);
+        case 1:
+            return one_decimal(scaled) + (en ? " thous." : " tys.");
+        case 2:
+            return one_decimal(scaled) + " mln.";
+        default:
+            return one_decimal(scaled) + " mld.";
         }
     }
     static constexpr const char* magnitude_en[] = {"", " thous.", " mln.", " mld."};

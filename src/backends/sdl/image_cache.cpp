@@ -9,7 +9,9 @@
 #include <SDL2/SDL_image.h>
 #include <algorithm>
 #include <climits>
+#ifdef __GLIBC__
 #include <malloc.h>
+#endif
 
 namespace klipso::sdl {
 namespace fs = std::filesystem;
@@ -267,7 +269,11 @@ void ImageCache::end_frame() {
             e.pixels = nullptr;
         }
     // A screen full of new art frees many megabytes at once, which the allocator would keep.
+#ifdef __GLIBC__ // glibc's own call; other allocators give memory back by themselves or never
     if (freed >= kTrimAfter) malloc_trim(0);
+#else
+    (void)freed;
+#endif
     if (frame_ % 60 != 0) return;
     // Copies are small: a screen left a while ago comes back at once, unless they add up.
     std::size_t bytes = 0;

@@ -292,7 +292,8 @@ Template SceneLayout::make_template(const std::string& name, Vec2 position,
     auto it = templates_.find(name);
     if (it == templates_.end())
         throw ContentError("layout", "templates", "no template \"" + name + "\"");
-    const auto [file, index] = it->second;
+    const File* file = it->second.first; // not a binding: clang before 16 cannot capture one
+    const std::size_t index = it->second.second;
     return Template{name, position, [file, index, attach = std::move(attach)](SceneObject& copy) {
                         build_object(
                             copy,

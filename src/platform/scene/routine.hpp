@@ -3,7 +3,8 @@
 // between them. The scene resumes a waiting routine on the first frame at or after its wake time,
 // at most once per frame.
 
-#include <coroutine>
+#include "platform/compat/coroutine.hpp"
+
 #include <exception>
 #include <utility>
 
@@ -16,14 +17,14 @@ public:
         double wake_at = 0.0;
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}

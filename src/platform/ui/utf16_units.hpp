@@ -16,16 +16,21 @@ template <class Visit>
 void for_each_character(std::string_view text, Visit&& visit) {
     auto it = text.begin();
     const auto end = text.end();
+    // By offsets: string_view's iterator-pair constructor is newer than some standard libraries.
+    const auto piece = [text](auto from, auto to) {
+        return text.substr(static_cast<std::size_t>(from - text.begin()),
+                           static_cast<std::size_t>(to - from));
+    };
     while (it != end) {
         const auto bad = utf8::find_invalid(it, end);
         while (it != bad) {
             const auto start = it;
             const std::uint32_t cp = utf8::unchecked::next(it);
-            if (!visit(std::string_view(start, it), std::optional<std::uint32_t>(cp))) return;
+            if (!visit(piece(start, it), std::optional<std::uint32_t>(cp))) return;
         }
         if (it == end) return;
         const auto stray = it++;
-        if (!visit(std::string_view(stray, it), std::optional<std::uint32_t>())) return;
+        if (!visit(piece(stray, it), std::optional<std::uint32_t>())) return;
     }
 }
 
