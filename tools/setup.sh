@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building, playing and testing Klipso Clicker needs on Debian 12, if it is missing.
+# Arguments name further packages to install the same way (the browser build's set-up does).
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-noto-color-emoji
   xvfb xauth python3 python3-pil
+  "$@"
 )
 
 missing=()
