@@ -296,6 +296,7 @@ void Scene::run_routines() {
 void Scene::advance_effects() {
     if (order_dirty_) rebuild_order();
     const float dt = runtime_->clock.delta;
+    tweens_.advance(dt);
     for (SceneObject* o : animated_) {
         if (o->destroyed_ || !o->active_in_hierarchy()) continue;
         if (o->animator) {
@@ -317,7 +318,14 @@ void Scene::sweep_destroyed() {
     has_destroyed_ = false;
     // Routines of components that are about to go.
     routines_.remove_if([](const RoutineEntry& e) { return e.owner->object().destroyed_; });
+    std::function<void(SceneObject&)> forget_moves = [&](SceneObject& o) {
+        tweens_.stop(o.rect);
+        for (const auto& child : o.children_)
+            forget_moves(*child);
+    };
     std::function<void(SceneObject&)> sweep = [&](SceneObject& o) {
+        for (const auto& c : o.children_)
+            if (c->destroyed_ && tweens_.running()) forget_moves(*c);
         std::erase_if(o.children_, [](const auto& c) { return c->destroyed_; });
         for (const auto& child : o.children_)
             sweep(*child);

@@ -4,6 +4,7 @@
 // object is active), a per-frame step while their object is active, and handlers bound to buttons.
 
 #include "platform/anim/animation.hpp"
+#include "platform/anim/tween.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/scene/routine.hpp"
 #include "platform/scene/runtime.hpp"
@@ -186,6 +187,10 @@ public:
 
     void start_routine(Component& owner, Routine routine);
     std::size_t routine_count() const { return routines_.size(); }
+    // Movements of interface elements; they advance with the frame's effects and end with the
+    // scene (a reload leaves no element half-way).
+    Tweens& tweens() { return tweens_; }
+    const Tweens& tweens() const { return tweens_; }
     void application_paused();
     void before_save();
 
@@ -217,6 +222,7 @@ private:
     bool ending_ = false;
     bool has_destroyed_ = false;
     std::list<RoutineEntry> routines_;
+    Tweens tweens_;
 };
 
 } // namespace klipso
