@@ -102,10 +102,15 @@ def _sounds():
     from make_music import SONGS
     for s in SONGS:
         kind = "chiptune" if s["style"] == "chip" else "lo-fi"
-        rows.append(("music/%s.ogg" % s["name"], (40, 60), "%s loop, %d bpm" % (kind, s["bpm"]),
+        rows.append(("music/%s.ogg" % s["name"], (40, 60), "%s track, %d bpm, ends on its home chord" % (kind, s["bpm"]),
                      "tools/sound/make_music.py", "ogg"))
     return rows
 
 
+def _documents():
+    return [("privacy_policy.html", None, "privacy policy, English and Polish; the game copies it into its data folder to open it",
+             "written by hand", "html")]
+
+
 def all_assets():
-    return _tubers() + _items() + _crates() + _ui() + _sounds()
+    return _tubers() + _items() + _crates() + _ui() + _sounds() + _documents()

@@ -62,8 +62,9 @@ def env_adsr(n, a, d, s, r, sr=SR):
 def fades(x, fin=0.002, fout=0.005, sr=SR):
     x = x.copy()
     ni, no = max(1, int(fin * sr)), max(1, int(fout * sr))
-    x[:ni] *= np.linspace(0, 1, ni) ** 2
-    x[-no:] *= np.linspace(1, 0, no) ** 2
+    shape = (-1,) + (1,) * (x.ndim - 1)   # mono or stereo
+    x[:ni] *= (np.linspace(0, 1, ni) ** 2).reshape(shape)
+    x[-no:] *= (np.linspace(1, 0, no) ** 2).reshape(shape)
     return x
 
 
@@ -116,6 +117,48 @@ def normalise(x, peak_dbfs=PEAK_DBFS, edge_fade=True):
         x = fades(x, 0.001, 0.002)
     p = np.max(np.abs(x))
     return x * (10 ** (peak_dbfs / 20.0) / p) if p > 0 else x
+
+
+# ------------------------------------------------------------------ loudness
+def _biquad_response(b, a, n_fft, sr):
+    z = np.exp(-2j * np.pi * np.fft.rfftfreq(n_fft, 1.0 / sr) / sr)
+    return (b[0] + b[1] * z + b[2] * z * z) / (a[0] + a[1] * z + a[2] * z * z)
+
+
+def k_weight(x, sr=SR):
+    """The ear-like weighting of loudness meters (a +4 dB shelf above 1.5 kHz, a 38 Hz
+    high-pass), applied in the frequency domain: loudness only needs the magnitude."""
+    def shelf():
+        g, q, fc = 4.0, 1 / np.sqrt(2), 1500.0
+        a_, w0 = 10 ** (g / 40), 2 * np.pi * fc / sr
+        al, c, r = np.sin(w0) / (2 * q), np.cos(w0), 2 * np.sqrt(10 ** (g / 40)) * np.sin(w0) / (2 * q)
+        b = [a_ * ((a_ + 1) + (a_ - 1) * c + r), -2 * a_ * ((a_ - 1) + (a_ + 1) * c), a_ * ((a_ + 1) + (a_ - 1) * c - r)]
+        a = [(a_ + 1) - (a_ - 1) * c + r, 2 * ((a_ - 1) - (a_ + 1) * c), (a_ + 1) - (a_ - 1) * c - r]
+        return b, a
+
+    def highpass_38():
+        w0, q = 2 * np.pi * 38.0 / sr, 0.5
+        al, c = np.sin(w0) / (2 * q), np.cos(w0)
+        return [(1 + c) / 2, -(1 + c), (1 + c) / 2], [1 + al, -2 * c, 1 - al]
+
+    n = len(x)
+    size = 1 << (2 * n - 1).bit_length()
+    h = _biquad_response(*shelf(), size, sr) * _biquad_response(*highpass_38(), size, sr)
+    return np.fft.irfft(np.fft.rfft(x, size, axis=0) * (h[:, None] if x.ndim > 1 else h), size, axis=0)[:n]
+
+
+def loudness_lufs(x, sr=SR):
+    """Integrated loudness in LUFS: 400 ms blocks, 75 % overlap, the absolute (-70) and the
+    relative (-10 LU) gates. A sound shorter than a block is one block of its own length."""
+    y = k_weight(x if x.ndim > 1 else x[:, None], sr)
+    blk, hop = int(0.4 * sr), int(0.1 * sr)
+    if len(y) <= blk:
+        return -0.691 + 10 * np.log10(np.sum(np.mean(y ** 2, axis=0)) + 1e-12)
+    z = np.array([np.sum(np.mean(y[i:i + blk] ** 2, axis=0)) for i in range(0, len(y) - blk + 1, hop)])
+    lk = -0.691 + 10 * np.log10(z + 1e-12)
+    above = z[lk > -70]
+    gate = -0.691 + 10 * np.log10(above.mean()) - 10
+    return -0.691 + 10 * np.log10(z[(lk > -70) & (lk > gate)].mean())
 
 
 def to_int16(x):

@@ -3,8 +3,11 @@
 
 A small step sequencer: each SONG row gives tempo, key, chord loop, the
 section plan and a seed; melody, bass, chords and drums are generated from
-those and rendered with the oscillators in dsp.py. Whatever rings past the
-end of the loop is folded back onto its start, so the loop joins smoothly.
+those and rendered with the oscillators in dsp.py. The game plays the tracks
+one after another in random order, so each one starts from silence on its
+first beat and ends on the home chord, rung out to silence in one more bar:
+any track can follow any other, or itself, without a click or a cut-off note.
+All tracks are brought to one loudness that sits under the sound effects.
 
     /usr/bin/python3 tools/sound/make_music.py
 """
@@ -16,10 +19,16 @@ import tempfile
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from dsp import (ROOT, SR, check, env_ad, env_adsr, highpass, lowpass, midi_hz, normalise, phase_of, plot,
-                 pulse, read_wav, saw, sine, tri, write_wav)
+from dsp import (ROOT, SR, check, env_ad, env_adsr, fades, highpass, loudness_lufs, lowpass, midi_hz, phase_of,
+                 plot, pulse, read_wav, saw, sine, tri, write_wav)
 
 OUT = os.path.join(ROOT, "assets", "music")
+SOUNDS = os.path.join(ROOT, "assets", "sounds")
+
+# Music is background: this much quieter than the tap, the quietest sound a player makes most.
+TARGET_LUFS = -21.0
+UNDER_TAP_LU = 4.0
+PEAK_LIMIT_DBFS = -3.0
 DOCS = os.path.join(ROOT, "docs", "art", "sounds")
 
 SCALES = {"major": [0, 2, 4, 5, 7, 9, 11], "minor": [0, 2, 3, 5, 7, 8, 10], "dorian": [0, 2, 3, 5, 7, 9, 10]}
@@ -207,7 +216,21 @@ def compose(song):
                         if k == 14 and bar % 4 == 3:
                             drums.append(("ohat", pos, 0.25))
         bar0 += nb
+    add_ending(song, bar0, events, drums)
     return events, drums
+
+
+def add_ending(song, bar, events, drums):
+    """One more bar: the home chord struck once on its first beat and left to ring out."""
+    ch = chord_notes(song, 0)
+    root = ch[0] - 24 if ch[0] - 24 >= 33 else ch[0] - 12
+    base = bar * 8
+    events.append(("bass", base, 7.5, root, 0.9))
+    for i, m in enumerate(ch):
+        events.append(("keys", base + i * 0.04, 7.5, m, 0.3))
+    events.append(("lead", base, 4, ch[0] + 12, 0.35))
+    drums.append(("kick", bar * 16, 1.0))
+    drums.append(("ohat", bar * 16, 0.3))
 
 
 # ------------------------------------------------------------------ rendering
@@ -218,9 +241,7 @@ LEVELS = {"lead": 0.55, "arp": 0.35, "bass": 0.75, "keys": 0.5, "kick": 0.9, "sn
 def render(song):
     events, drums = compose(song)
     eighth = 60.0 / song["bpm"] / 2
-    loop_n = int(round(song["bars"] * 8 * eighth * SR))
-    tail = int(3.0 * SR)
-    n_total = loop_n + tail
+    n_total = int(round((song["bars"] + 1) * 8 * eighth * SR))   # the plan and the ending bar
     style = song["style"]
     tracks = {k: np.zeros(n_total) for k in PANS}
     swing = 0.12 if style == "lofi" else 0.0
@@ -264,13 +285,12 @@ def render(song):
         pops[where] = rng.uniform(0.02, 0.06, size=len(where)) * rng.choice([-1, 1], size=len(where))
         pops = lowpass(pops, 3000, 31)
         mix += pops[:, None]
-    # fold the tail back on the start: the loop rings into itself
-    loop = mix[:loop_n].copy()
-    loop[:tail] += mix[loop_n:]
-    loop = loop - loop.mean(axis=0)
-    peak = np.max(np.abs(loop))
-    loop = np.tanh(1.6 * loop / peak) / np.tanh(1.6)      # gentle glue, tames drum peaks
-    return normalise(loop, edge_fade=False)
+    mix = mix - mix.mean(axis=0)
+    peak = np.max(np.abs(mix))
+    mix = np.tanh(1.0 * mix / peak) / np.tanh(1.0) * peak  # gentle glue on the drum peaks only
+    # silence at both ends: the echoes and the hiss are faded out under the last chord's ring
+    mix = fades(mix, 0.004, 0.5 * 8 * eighth)
+    return mix * 10 ** ((TARGET_LUFS - loudness_lufs(mix)) / 20)
 
 
 def encode_ogg(wav_path, ogg_path):
@@ -278,9 +298,20 @@ def encode_ogg(wav_path, ogg_path):
     subprocess.run(["sox", "-R", "-V1", wav_path, "-C", "4", ogg_path], check=True)
 
 
+def effects_loudness():
+    out = {}
+    for name in sorted(os.listdir(SOUNDS)):
+        if name.endswith(".wav"):
+            sr, x = read_wav(os.path.join(SOUNDS, name))
+            out[name[:-4]] = loudness_lufs(x, sr)
+    return out
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     bad = []
+    effects = effects_loudness()
+    print("effects: " + ", ".join("%s %.1f" % kv for kv in effects.items()) + " LUFS")
     with tempfile.TemporaryDirectory() as tmp:
         for song in SONGS:
             x = render(song)
@@ -288,11 +319,10 @@ def main():
             write_wav(wav, x)
             sr, y = read_wav(wav)
             line, problems = check(song["name"], y, sr, 40, 60)
-            problems = [p for p in problems if "would click" not in p]   # loops: judged at the seam instead
-            seam = np.max(np.abs(y[0] - y[-1]))
-            typical = np.percentile(np.max(np.abs(np.diff(y, axis=0)), axis=1), 99.9)
-            if seam > typical:
-                problems.append("loop seam jumps by %.3f" % seam)
+            problems = [p for p in problems if not p.startswith("peak ")]   # set by loudness instead
+            peak_db = 20 * np.log10(np.max(np.abs(y)))
+            if peak_db > PEAK_LIMIT_DBFS:
+                problems.append("peak %.2f dBFS above %.1f" % (peak_db, PEAK_LIMIT_DBFS))
             ogg = os.path.join(OUT, song["name"] + ".ogg")
             encode_ogg(wav, ogg)
             dec = os.path.join(tmp, song["name"] + "-dec.wav")
@@ -300,7 +330,16 @@ def main():
             sr2, z = read_wav(dec)
             if z.ndim != 2 or z.shape[1] != 2 or sr2 != SR or abs(len(z) - len(y)) > SR // 10:
                 problems.append("decoded ogg is %d Hz, shape %s" % (sr2, z.shape))
-            print(line, " seam %.4f" % seam, "OK" if not problems else "; ".join(problems))
+            lufs = loudness_lufs(z, sr2)
+            if abs(lufs - TARGET_LUFS) > 0.5:
+                problems.append("loudness %.1f LUFS, want %.1f" % (lufs, TARGET_LUFS))
+            if lufs > effects["tap"] - UNDER_TAP_LU:
+                problems.append("loudness %.1f LUFS is not %.0f LU under the tap" % (lufs, UNDER_TAP_LU))
+            ogg_peak = 20 * np.log10(np.max(np.abs(z)))
+            if ogg_peak > -1.0:
+                problems.append("decoded peak %.2f dBFS: the encoder's overshoot may clip" % ogg_peak)
+            line += "  %.1f LUFS  ogg peak %.2f dBFS" % (lufs, ogg_peak)
+            print(line, "OK" if not problems else "; ".join(problems))
             bad += problems
             plot(os.path.join(DOCS, song["name"] + ".png"), y, sr, "%s.ogg  %s  %d bpm" % (song["name"], line.split(None, 1)[1], song["bpm"]))
     if bad:
