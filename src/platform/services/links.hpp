@@ -37,17 +37,4 @@ private:
     std::vector<std::filesystem::path> documents_;
 };
 
-// Opens nothing and remembers what it was asked: tests and the headless driver.
-class RecordingLinks final : public Links {
-public:
-    using Links::Links;
-    const std::vector<std::string>& opened() const { return opened_; }
-
-protected:
-    void launch(const std::string& address) override { opened_.push_back(address); }
-
-private:
-    std::vector<std::string> opened_;
-};
-
 } // namespace klipso

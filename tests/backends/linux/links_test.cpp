@@ -1,6 +1,7 @@
 // Links leave the game only as checked addresses, as one argument of a program started without a
 // shell, off the game's thread; the programs are collected and their failures said once.
 
+#include "backends/headless/recording_links.hpp"
 #include "backends/linux/child_processes.hpp"
 #include "backends/linux/xdg_open_links.hpp"
 #include "platform/services/links.hpp"
