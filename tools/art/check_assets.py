@@ -128,10 +128,12 @@ def check_ogg(path, lo, hi):
 
 def main():
     faults = 0
-    slices = {}
-    sj = os.path.join(ASSETS, "ui", "slices.json")
-    if os.path.exists(sj):
-        slices = json.load(open(sj)).get("slices", {})
+    slices = {}  # by folder: each folder of 9-slice art has its own slices.json
+    for rel, *_x, kind in all_assets():
+        if kind == "json":
+            folder = os.path.dirname(rel)
+            sj = os.path.join(ASSETS, rel)
+            slices[folder] = json.load(open(sj)).get("slices", {}) if os.path.exists(sj) else {}
     for rel, size, what, script, kind in all_assets():
         p = os.path.join(ASSETS, rel)
         if not os.path.exists(p):
@@ -148,10 +150,11 @@ def main():
                 problems.append("size %dx%d, want %dx%d" % (im.size + tuple(size)))
             elif kind == "slice":
                 name = os.path.basename(rel)
-                if name not in slices:
+                insets = slices.get(os.path.dirname(rel), {})
+                if name not in insets:
                     problems.append("no insets in slices.json")
                 else:
-                    problems += check_slice(im, slices[name])
+                    problems += check_slice(im, insets[name])
             elif kind == "opaque":
                 problems += check_opaque(im)
             elif rel.endswith("video_frame.png"):
@@ -160,8 +163,9 @@ def main():
             else:
                 problems += check_sprite(im, kind)
         elif kind == "json":
-            names = [os.path.basename(r) for r, *_x, k in all_assets() if k == "slice"]
-            problems += ["slices.json lacks %s" % n for n in names if n not in slices]
+            folder = os.path.dirname(rel)
+            names = [os.path.basename(r) for r, *_x, k in all_assets() if k == "slice" and os.path.dirname(r) == folder]
+            problems += ["slices.json lacks %s" % n for n in names if n not in slices.get(folder, {})]
         elif kind == "svg":
             root = ET.parse(p).getroot()
             if not root.get("viewBox"):

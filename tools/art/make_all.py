@@ -20,6 +20,7 @@ STEPS = [
     "tools/art/items.py",
     "tools/art/crates.py",
     "tools/art/ui.py",
+    "tools/art/challenge.py",
     "tools/sound/make_sounds.py",
     "tools/sound/make_music.py",
     "tools/art/asset_index.py",

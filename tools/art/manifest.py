@@ -87,6 +87,19 @@ def _ui():
     return rows
 
 
+def _challenge():
+    c = ART + "challenge.py"
+    return [
+        ("challenge/bar_track.png", (128, 42), "9-slice challenge bar track: sunken light grey channel", c, "slice"),
+        ("challenge/bar_fill.png", (128, 42), "9-slice challenge bar fill: flame gradient with a gloss stripe", c, "slice"),
+        ("challenge/slices.json", None, "9-slice insets of the challenge bar, in image pixels", c, "json"),
+        ("challenge/badge.png", (128, 128), "round medal in white and greys, tinted for double XP on and off", c, "sprite"),
+        ("challenge/tap.png", (128, 128), "tapping finger with ripples: the challenge's hint", c, "sprite"),
+        ("challenge/announcement.png", (640, 420), "double-XP burst: rays, XP star, x2 and a ribbon for the caption",
+         c, "sprite"),
+    ]
+
+
 SOUND_WHAT = {
     "tap": "tap on the Tuber: soft pop", "coin": "coin ting", "levelup": "level-up fanfare",
     "purchase": "purchase chime", "confirm": "confirm blip", "error": "error buzz",
@@ -113,4 +126,4 @@ def _documents():
 
 
 def all_assets():
-    return _tubers() + _items() + _crates() + _ui() + _sounds() + _documents()
+    return _tubers() + _items() + _crates() + _ui() + _challenge() + _sounds() + _documents()
