@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libfmt-dev libcli11-dev libutfcpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-noto-color-emoji
-  xvfb xauth python3 python3-pil
+  xvfb xauth xdotool python3 python3-pil
   "$@"
 )
 

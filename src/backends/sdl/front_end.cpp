@@ -37,6 +37,14 @@ std::vector<std::filesystem::path> art_shown_at_start(const Game& game,
     return {files.begin(), files.end()};
 }
 
+// A frame whose picture did not change is not presented at all.
+void present(Window& window, const Damage& damage) {
+    if (damage.whole)
+        window.present();
+    else
+        window.present(damage.rects);
+}
+
 } // namespace
 
 FrontEnd::FrontEnd(Game& game, FrontEndOptions options)
@@ -91,17 +99,15 @@ void FrontEnd::frame(float dt) {
     // A scene that has not stepped yet shows what its layout holds, not what its components
     // make of the saved state (0 coins for a moment, English for a Polish player): the last
     // frame stays on screen until it has.
-    if (!scene_not_stepped_) {
-        draw();
-        window_->present();
-    }
+    if (!scene_not_stepped_) show();
     texts_->end_frame();
     images_->end_frame();
     // Art decoded ahead but still not shown a few seconds in belongs to hidden screens.
     if (++frames_drawn_ == kDecodeAheadFrames) decoder_->release();
 }
 
-void FrontEnd::draw() {
+const Damage& FrontEnd::draw() {
+    static const Damage kWhole{.whole = true, .rects = {}};
     Scene* scene = game_.scene();
     const Vec2 design = scene ? scene->design_size() : Vec2{540.0f, 960.0f};
     const CanvasFit fit = CanvasFit::fit(design, window_->pixel_width(), window_->pixel_height());
@@ -111,16 +117,23 @@ void FrontEnd::draw() {
     if (!scene) {
         SDL_SetRenderDrawColor(window_->renderer(), 30, 30, 30, 255);
         SDL_RenderClear(window_->renderer());
-        return;
+        painter_->retained().invalidate();
+        return kWhole;
     }
-    painter_->paint(*scene, fit, paint);
+    const Damage& damage = painter_->paint(*scene, fit, paint);
     input_->after_paint(*scene);
+    return damage;
+}
+
+void FrontEnd::show() {
+    present(*window_, draw());
 }
 
 std::string FrontEnd::screenshot(const std::filesystem::path& file) {
-    draw();
+    painter_->retained().refresh_window(); // the window's back buffer is read: all of it
+    const Damage& damage = draw();
     std::string error = window_->save_png(file);
-    window_->present();
+    present(*window_, damage);
     return error;
 }
 
@@ -159,6 +172,10 @@ void FrontEnd::window_event(const SDL_WindowEvent& e) {
     switch (e.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         update_screen();
+        painter_->retained().invalidate(); // a new size is a new surface to draw into
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        painter_->retained().refresh_window();
         break;
     case SDL_WINDOWEVENT_CLOSE:
         quit_ = true;
@@ -205,8 +222,7 @@ int FrontEnd::run() {
             SDL_Event e;
             if (SDL_WaitEventTimeout(&e, 250)) handle(e);
             poll_events();
-            draw();
-            window_->present();
+            show();
             last = Clock::now();
             continue;
         }

@@ -51,8 +51,11 @@ public:
 
     // One whole frame of `dt` seconds, drawn and presented.
     void frame(float dt);
-    // Draws the current state without running the game (not presented).
-    void draw();
+    // Draws the current state without running the game (not presented); returns what a present
+    // must show.
+    const Damage& draw();
+    // Draws the current state and presents what changed, without running the game.
+    void show();
     // Draws the current state and saves it as PNG; an error text, empty on success.
     std::string screenshot(const std::filesystem::path& file);
     // Plays until the window closes (or the system quits the game); returns the exit status.

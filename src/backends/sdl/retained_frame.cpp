@@ -19,13 +19,21 @@ Uint32 kept_format(SDL_Renderer* renderer) {
     return SDL_PIXELFORMAT_ARGB8888;
 }
 
+bool is_software(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
+}
+
 } // namespace
 
-RetainedFrame::RetainedFrame(SDL_Renderer* renderer) : renderer_(renderer) {
-    SDL_RendererInfo info;
-    software_ =
-        SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
-    enabled_ = SDL_RenderTargetSupported(renderer);
+RetainedFrame::RetainedFrame(SDL_Renderer* renderer)
+    : renderer_(renderer), software_(is_software(renderer)) {
+    // SDL's software renderer on a window draws straight into the window's surface, which SDL
+    // leaves as it is between presents.
+    if (software_ && SDL_RenderGetWindow(renderer))
+        keeping_ = Keeping::Window;
+    else if (SDL_RenderTargetSupported(renderer))
+        keeping_ = Keeping::Texture;
 }
 
 RetainedFrame::~RetainedFrame() {
@@ -43,19 +51,20 @@ void RetainedFrame::forget(const SDL_Texture* texture) {
 }
 
 void RetainedFrame::set_enabled(bool on) {
-    enabled_ = on && SDL_RenderTargetSupported(renderer_);
+    enabled_ = on;
     valid_ = false;
 }
 
 bool RetainedFrame::ready(int width, int height) {
-    if (target_ && width == width_ && height == height_) return true;
+    int w = 0, h = 0;
+    if (target_ && SDL_QueryTexture(target_, nullptr, nullptr, &w, &h) == 0 && w == width &&
+        h == height)
+        return true;
     if (target_) SDL_DestroyTexture(target_);
     valid_ = false;
     target_ = SDL_CreateTexture(renderer_, kept_format(renderer_), SDL_TEXTUREACCESS_TARGET, width,
                                 height);
     if (!target_) return false;
-    width_ = width;
-    height_ = height;
     // Copied to the window pixel for pixel.
     SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(target_, SDL_ScaleModeNearest);
@@ -67,37 +76,91 @@ void RetainedFrame::draw_whole(const DisplayList& list, const SDL_Rect& output) 
     redrawn_pixels_ = static_cast<long long>(output.w) * output.h;
 }
 
-void RetainedFrame::show(DisplayList& list) {
+// Fills regions_ with where `list` differs from the kept list, and draws it there.
+void RetainedFrame::draw_changes(const DisplayList& list, const SDL_Rect& output) {
+    regions_ = changed_regions(kept_, list, output, software_);
+    for (const SDL_Rect& r : regions_) {
+        redrawn_ += list.replay(renderer_, r);
+        redrawn_pixels_ += static_cast<long long>(r.w) * r.h;
+    }
+}
+
+const Damage& RetainedFrame::show(DisplayList& list) {
     SDL_SetRenderTarget(renderer_, nullptr);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     const SDL_Rect output{0, 0, w, h};
     redrawn_ = 0;
     redrawn_pixels_ = 0;
+    damage_.whole = false;
+    damage_.rects.clear();
     list.find_covered();
-    if (!enabled_ || !ready(w, h) || SDL_SetRenderTarget(renderer_, target_) != 0) {
-        // No kept frame: the window gets every op.
-        SDL_SetRenderTarget(renderer_, nullptr);
+    if (w != width_ || h != height_) valid_ = false;
+    if (!enabled_) {
         draw_whole(list, output);
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        damage_.whole = true;
         valid_ = false;
-        std::swap(kept_, list);
-        return;
-    }
-    if (!valid_) {
-        draw_whole(list, output);
+    } else if (keeping_ == Keeping::Window) {
+        show_in_window(list, output);
+    } else if (keeping_ == Keeping::Texture) {
+        show_through_texture(list, output);
     } else {
-        for (const SDL_Rect& r : changed_regions(kept_, list, output, software_)) {
-            redrawn_ += list.replay(renderer_, r);
-            redrawn_pixels_ += static_cast<long long>(r.w) * r.h;
-        }
+        show_without_keeping(list, output);
     }
-    valid_ = true;
+    width_ = w;
+    height_ = h;
+    refresh_ = false;
     std::swap(kept_, list);
     SDL_RenderSetClipRect(renderer_, nullptr);
+    return damage_;
+}
+
+// The window's surface holds the last frame: only the changed regions are drawn and copied on.
+void RetainedFrame::show_in_window(DisplayList& list, const SDL_Rect& output) {
+    if (!valid_) {
+        draw_whole(list, output);
+        damage_.whole = true;
+    } else {
+        draw_changes(list, output);
+        damage_.rects = regions_;
+        damage_.whole = refresh_;
+    }
+    valid_ = true;
+}
+
+// The kept texture is drawn where it changed, then copied to the window whole: the window's back
+// buffer holds nothing worth keeping after a present.
+void RetainedFrame::show_through_texture(DisplayList& list, const SDL_Rect& output) {
+    if (!ready(output.w, output.h) || SDL_SetRenderTarget(renderer_, target_) != 0) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        draw_whole(list, output);
+        damage_.whole = true;
+        valid_ = false;
+        return;
+    }
+    bool changed = true;
+    if (!valid_)
+        draw_whole(list, output);
+    else
+        draw_changes(list, output), changed = !regions_.empty();
+    valid_ = true;
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
+    if (!changed && !refresh_) return;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    damage_.whole = true;
+}
+
+// Nothing keeps the frame: a frame that changed is drawn whole, one that did not is not drawn.
+void RetainedFrame::show_without_keeping(DisplayList& list, const SDL_Rect& output) {
+    const bool changed =
+        !valid_ || refresh_ || !changed_regions(kept_, list, output, software_).empty();
+    if (changed) {
+        draw_whole(list, output);
+        damage_.whole = true;
+    }
+    valid_ = true;
 }
 
 } // namespace klipso::sdl

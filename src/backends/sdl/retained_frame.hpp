@@ -1,15 +1,28 @@
 #pragma once
-// The last drawn frame, kept in a texture of the window's size with the list that drew it. A new
-// list is drawn into it only where it differs from the kept one, and the whole is then copied to
-// the window: an unchanged scene costs one opaque copy. Where the renderer has no render
-// targets, every list is drawn whole, straight into the window.
+// The last drawn frame, kept with the list that drew it. A new list is drawn only where it
+// differs from the kept one, and the window is told what changed: nothing (no present at all),
+// some regions, or the whole. Where the frame is kept decides the cost: SDL's software renderer
+// draws into the window's own surface, which stays between presents, so only the changed regions
+// are drawn and copied to the screen; other renderers draw into a texture of the window's size,
+// copied to the window whole when anything changed; a renderer without render targets draws
+// every changed frame whole.
 //
-// Implements: the kept texture (remade for a new window size, redrawn whole after the renderer
-// lost its targets or a texture the kept list shows is let go), drawing only the changed regions.
+// Implements: the kept frame (remade for a new window size, redrawn whole after the renderer
+// lost its targets or a texture the kept list shows is let go), drawing only the changed
+// regions, the damage a present must copy, the whole frame again after an expose.
 
 #include "backends/sdl/display_list.hpp"
 
+#include <vector>
+
 namespace klipso::sdl {
+
+// What a shown frame changed in the window.
+struct Damage {
+    bool whole = false;          // every pixel
+    std::vector<SDL_Rect> rects; // else only these; none: the window shows the frame already
+    bool none() const { return !whole && rects.empty(); }
+};
 
 class RetainedFrame {
 public:
@@ -18,33 +31,50 @@ public:
     RetainedFrame(const RetainedFrame&) = delete;
     RetainedFrame& operator=(const RetainedFrame&) = delete;
 
-    // Draws `list` into the window, leaving the renderer's target on the window. The list is kept
-    // and `list` gets the one kept before (for reuse).
-    void show(DisplayList& list);
-    // Everything is drawn again next time (the renderer lost what its targets held).
+    // Draws `list` into the window where it differs from the kept one, leaving the renderer's
+    // target on the window, and returns what a present must copy. The list is kept and `list`
+    // gets the one kept before (for reuse).
+    const Damage& show(DisplayList& list);
+    const Damage& damage() const { return damage_; }
+    // Everything is drawn again next time (the renderer lost what its targets held, or the
+    // window's surface was made anew).
     void invalidate() { valid_ = false; }
+    // The window lost what it showed (an expose), or its back buffer is about to be read: the
+    // next show hands it the whole frame, drawing only what changed.
+    void refresh_window() { refresh_ = true; }
     // The kept texture itself is gone too (the renderer lost every texture): a new one is made.
     void drop_texture();
     // `texture` is about to be destroyed: a kept frame showing it must not be trusted.
     void forget(const SDL_Texture* texture);
-    // Off: every frame is drawn whole into the window (to compare against).
+    // Off: every frame is drawn whole into the window and presented whole (to compare against).
     void set_enabled(bool on);
+    // The window's own surface is the kept frame (SDL's software renderer on a window).
+    bool keeps_in_window() const { return keeping_ == Keeping::Window; }
 
     // Ops drawn by the last show, and the pixels of the regions they were drawn in.
     int last_redrawn() const { return redrawn_; }
     long long last_redrawn_pixels() const { return redrawn_pixels_; }
 
 private:
+    enum class Keeping { Window, Texture, Nowhere };
     bool ready(int width, int height);
     void draw_whole(const DisplayList& list, const SDL_Rect& output);
+    void draw_changes(const DisplayList& list, const SDL_Rect& output);
+    void show_in_window(DisplayList& list, const SDL_Rect& output);
+    void show_through_texture(DisplayList& list, const SDL_Rect& output);
+    void show_without_keeping(DisplayList& list, const SDL_Rect& output);
 
     SDL_Renderer* renderer_;
+    bool software_; // its blitter's clipping decides how far a changed region reaches
+    Keeping keeping_ = Keeping::Nowhere;
     SDL_Texture* target_ = nullptr;
-    int width_ = 0, height_ = 0;
+    int width_ = 0, height_ = 0; // of what the kept frame was drawn for
     DisplayList kept_;
     bool valid_ = false;
+    bool refresh_ = true;
     bool enabled_ = true;
-    bool software_ = false;
+    Damage damage_;
+    std::vector<SDL_Rect> regions_;
     int redrawn_ = 0;
     long long redrawn_pixels_ = 0;
 };

@@ -66,7 +66,7 @@ bool HitTarget::contains(Vec2 pixel) const {
     return clip.contains(pixel) && box.contains(to_canvas(pixel));
 }
 
-void ScenePainter::paint(Scene& scene, const CanvasFit& fit, const PaintOptions& options) {
+const Damage& ScenePainter::paint(Scene& scene, const CanvasFit& fit, const PaintOptions& options) {
     fit_ = fit;
     options_ = options;
     State root;
@@ -79,7 +79,7 @@ void ScenePainter::paint(Scene& scene, const CanvasFit& fit, const PaintOptions&
         walk_from_root(scene, root, false);
     }
     draw_calls_ = static_cast<int>(list_.size());
-    retained_.show(list_);
+    return retained_.show(list_);
 }
 
 // A screen that opens with many images not decoded yet (a list of portraits) would stall its

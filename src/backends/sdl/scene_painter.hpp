@@ -48,7 +48,8 @@ public:
     ScenePainter(const ScenePainter&) = delete;
     ScenePainter& operator=(const ScenePainter&) = delete;
 
-    void paint(Scene& scene, const CanvasFit& fit, const PaintOptions& options = {});
+    // Draws what changed since the last paint; returns what the window must be shown again.
+    const Damage& paint(Scene& scene, const CanvasFit& fit, const PaintOptions& options = {});
     // What the last paint drew that the pointer can hit, in draw order.
     const std::vector<HitTarget>& targets() const { return targets_; }
     void forget_targets() { targets_.clear(); }

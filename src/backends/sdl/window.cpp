@@ -184,7 +184,15 @@ void Window::resize(int width, int height) {
 }
 
 void Window::present() {
+    if (watch_) watch_({});
     SDL_RenderPresent(renderer_);
+}
+
+void Window::present(const std::vector<SDL_Rect>& rects) {
+    if (rects.empty()) return;
+    SDL_RenderFlush(renderer_); // the drawing reaches the surface first
+    if (watch_) watch_(rects);
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }
 
 std::string Window::save_png(const std::filesystem::path& file) const {

@@ -7,9 +7,12 @@
 
 #include "platform/geometry.hpp"
 
+#include <SDL2/SDL_rect.h>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -61,7 +64,13 @@ public:
     int refresh_rate() const; // of the display it is on; 60 when unknown
     void set_vsync(bool on);
     void resize(int width, int height);
+    // Shows what was drawn: the whole back buffer, or only `rects` of the window's own surface
+    // (where SDL's software renderer draws into it).
     void present();
+    void present(const std::vector<SDL_Rect>& rects);
+    // `watch` hears of every present just before it happens, with its rects (none: the whole).
+    using PresentWatch = std::function<void(const std::vector<SDL_Rect>& rects)>;
+    void watch_presents(PresentWatch watch) { watch_ = std::move(watch); }
     // Saves what has been drawn since the last present as PNG; an error text, empty on success.
     std::string save_png(const std::filesystem::path& file) const;
     // The window's icon; an error text naming the file, empty on success.
@@ -75,6 +84,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool vsync_ = false;
+    PresentWatch watch_;
 };
 
 } // namespace klipso::sdl

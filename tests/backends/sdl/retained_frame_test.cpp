@@ -134,25 +134,26 @@ TEST_F(Canvas100, WhatALaterOpaqueRectHidesIsNotDrawn) {
     }
 }
 
-// The window's pixels, red, green and blue, as the last draw left them.
-std::vector<Uint8> window_pixels(WindowGame& w) {
-    w.front().draw();
-    SDL_Renderer* r = w.front().window().renderer();
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(r, &width, &height);
-    std::vector<Uint8> argb(static_cast<std::size_t>(width) * height * 4);
-    EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), width * 4),
-              0);
+std::vector<Uint8> read_pixels(SDL_Renderer* r, const SDL_Rect& rect) {
+    std::vector<Uint8> argb(static_cast<std::size_t>(rect.w) * rect.h * 4);
+    EXPECT_EQ(SDL_RenderReadPixels(r, &rect, SDL_PIXELFORMAT_ARGB8888, argb.data(), rect.w * 4), 0);
     for (std::size_t i = 3; i < argb.size(); i += 4)
         argb[i] = 0; // the window's alpha means nothing
     return argb;
 }
 
-// The same frame with every op drawn again. (Into the kept texture, as always: OpenGL breaks
-// ties at pixel centres between a texture and the window a little differently.)
+SDL_Rect output_of(WindowGame& w) {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(w.front().window().renderer(), &width, &height);
+    return {0, 0, width, height};
+}
+
+// The frame drawn whole again, every op. (Into the kept texture, as always: OpenGL breaks ties
+// at pixel centres between a texture and the window a little differently.)
 std::vector<Uint8> drawn_whole(WindowGame& w) {
     w.front().painter().retained().invalidate();
-    return window_pixels(w);
+    w.front().draw();
+    return read_pixels(w.front().window().renderer(), output_of(w));
 }
 
 std::size_t differing(const std::vector<Uint8>& a, const std::vector<Uint8>& b) {
@@ -163,10 +164,56 @@ std::size_t differing(const std::vector<Uint8>& a, const std::vector<Uint8>& b) 
     return n;
 }
 
-// Each change shows on the very next frame, and the frame drawn from the kept one matches the
-// frame drawn whole pixel for pixel. Most changes are drawn at once, before the game's next step
-// could set the value again; the window's size, a menu and a reload take a frame.
-void every_change_shows_as_drawn_whole(WindowGame& w) {
+// What the player sees: the window's pixels as each present hands them on, only the presented
+// rects of it, and nothing at all for a frame that is not presented.
+class Screen {
+public:
+    explicit Screen(WindowGame& w) : w_(w) {
+        w_.front().window().watch_presents(
+            [this](const std::vector<SDL_Rect>& rects) { take(rects); });
+    }
+    ~Screen() { w_.front().window().watch_presents({}); }
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    const std::vector<Uint8>& pixels() const { return pixels_; }
+    int presents = 0;
+    int whole_presents = 0;
+    long long presented_pixels = 0;
+
+private:
+    void take(const std::vector<SDL_Rect>& rects) {
+        const SDL_Rect all = output_of(w_);
+        if (all.w != width_ || all.h != height_) {
+            EXPECT_TRUE(rects.empty()) << "a new size was presented only in part";
+            width_ = all.w, height_ = all.h;
+            pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
+        }
+        ++presents;
+        whole_presents += rects.empty();
+        for (const SDL_Rect& r : rects.empty() ? std::vector<SDL_Rect>{all} : rects) {
+            SDL_Rect in{0, 0, 0, 0};
+            ASSERT_TRUE(SDL_IntersectRect(&r, &all, &in)) << "a rect outside the window";
+            const auto got = read_pixels(w_.front().window().renderer(), in);
+            for (int y = 0; y < in.h; ++y)
+                std::copy_n(got.begin() + static_cast<std::ptrdiff_t>(y) * in.w * 4, in.w * 4,
+                            pixels_.begin() +
+                                (static_cast<std::ptrdiff_t>(in.y + y) * width_ + in.x) * 4);
+            presented_pixels += static_cast<long long>(in.w) * in.h;
+        }
+    }
+
+    WindowGame& w_;
+    int width_ = 0, height_ = 0;
+    std::vector<Uint8> pixels_;
+};
+
+// Each change reaches the screen on the very next present, and the screen then matches the frame
+// drawn whole pixel for pixel, though only what changed was drawn and presented. Most changes are
+// shown at once, before the game's next step could set the value again; the window's size, a
+// menu and a reload take a frame.
+void every_change_reaches_the_screen_as_drawn_whole(WindowGame& w) {
+    Screen screen(w);
     w.frames(3);
     const auto object = [&w](const char* path) -> SceneObject& { return w.play().object(path); };
     const Colour red{0.8f, 0.1f, 0.1f, 1.0f}, blue{0.1f, 0.3f, 0.9f, 1.0f};
@@ -194,22 +241,22 @@ void every_change_shows_as_drawn_whole(WindowGame& w) {
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.name);
-        const auto before = window_pixels(w);
+        const auto before = screen.pixels();
         c.change();
         if (c.takes_a_frame) w.frames(1);
-        const auto after = window_pixels(w);
-        EXPECT_GT(differing(before, after), 0u) << "the change did not show";
-        EXPECT_EQ(differing(after, drawn_whole(w)), 0u);
+        w.front().show();
+        EXPECT_GT(differing(before, screen.pixels()), 0u) << "the change did not show";
+        EXPECT_EQ(differing(screen.pixels(), drawn_whole(w)), 0u);
     }
 }
 
-TEST(RetainedFrame, EveryChangeShowsOnTheNextFrameAsAWholeDrawingShowsIt) {
-    WindowGame w;
-    every_change_shows_as_drawn_whole(w);
-}
+// The test windows open on SDL's dummy driver with the software renderer, as without a graphics
+// device, or on the offscreen driver with OpenGL, which clips by scissor and keeps the frame in
+// a texture of its own.
+enum class Renderer { Software, OpenGl };
 
-// OpenGL clips by scissor and draws into a texture of its own: the same rules hold.
-TEST(RetainedFrame, EveryChangeShowsAsAWholeDrawingShowsItWithOpenGl) {
+std::unique_ptr<WindowGame> open_window(Renderer renderer) {
+    if (renderer == Renderer::Software) return std::make_unique<WindowGame>();
     test_video_driver() = "offscreen";
     setenv("SDL_RENDER_DRIVER", "opengl", 1);
     struct Restore {
@@ -221,32 +268,80 @@ TEST(RetainedFrame, EveryChangeShowsAsAWholeDrawingShowsItWithOpenGl) {
     std::unique_ptr<WindowGame> w;
     try {
         w = std::make_unique<WindowGame>();
-    } catch (const std::exception& e) {
-        GTEST_SKIP() << "no OpenGL window here: " << e.what();
+    } catch (const std::exception&) {
+        return nullptr;
     }
-    if (w->front().window().renderer_name() != "opengl")
-        GTEST_SKIP() << "no OpenGL here, only " << w->front().window().renderer_name();
-    every_change_shows_as_drawn_whole(*w);
+    if (w->front().window().renderer_name() != "opengl") return nullptr;
+    return w;
 }
 
-TEST(RetainedFrame, AnUnchangedFrameDrawsNothingAgainAndTapsDrawOnlyAroundThem) {
-    WindowGame w;
-    w.frames(3);
-    sdl::ScenePainter& painter = w.front().painter();
+class OnBothRenderers : public ::testing::TestWithParam<Renderer> {
+protected:
+    void SetUp() override {
+        w_ = open_window(GetParam());
+        if (!w_) GTEST_SKIP() << "no OpenGL window here";
+    }
+    void TearDown() override { w_.reset(); }
+    WindowGame& w() { return *w_; }
+    bool software() const { return GetParam() == Renderer::Software; }
+
+private:
+    std::unique_ptr<WindowGame> w_;
+};
+
+TEST_P(OnBothRenderers, EveryChangeReachesTheScreenAsAWholeDrawingShowsIt) {
+    every_change_reaches_the_screen_as_drawn_whole(w());
+}
+
+// An unchanged frame draws and presents nothing; a tap draws only around what it changed, and
+// presents only that where the window keeps its own pixels; an expose presents the whole window
+// again without drawing anything.
+TEST_P(OnBothRenderers, OnlyChangedFramesArePresentedAndOnlyWhereTheyChanged) {
+    Screen screen(w());
+    w().frames(3);
+    sdl::ScenePainter& painter = w().front().painter();
+    const int before = screen.presents;
+    w().frames(30);
+    EXPECT_EQ(screen.presents, before) << "an unchanged frame was presented";
     EXPECT_EQ(painter.last_redrawn(), 0);
     EXPECT_GT(painter.last_draw_calls(), 20);
+    const SDL_Rect all = output_of(w());
     for (int i = 0; i < 30; ++i) {
-        w.play().press("Clicked");
-        w.frames(1);
-        ASSERT_LT(painter.last_redrawn(), painter.last_draw_calls()) << "tap " << i;
-        ASSERT_EQ(differing(window_pixels(w), drawn_whole(w)), 0u) << "tap " << i;
+        w().play().press("Clicked");
+        const long long presented = screen.presented_pixels;
+        w().frames(1);
+        ASSERT_LT(painter.retained().last_redrawn_pixels(), static_cast<long long>(all.w) * all.h)
+            << "tap " << i;
+        if (software()) {
+            ASSERT_LT(screen.presented_pixels - presented,
+                      static_cast<long long>(all.w) * all.h / 2)
+                << "tap " << i;
+        }
+        ASSERT_EQ(differing(screen.pixels(), drawn_whole(w())), 0u) << "tap " << i;
     }
+    w().frames(120); // the taps' particles and texts settle
+    const int settled = screen.whole_presents;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    w().send(e);
+    w().frames(1);
+    EXPECT_EQ(screen.whole_presents, settled + 1) << "an exposed window was not presented whole";
+    EXPECT_EQ(painter.last_redrawn(), software() ? 0 : painter.last_redrawn());
+    EXPECT_EQ(differing(screen.pixels(), drawn_whole(w())), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Window, OnBothRenderers,
+                         ::testing::Values(Renderer::Software, Renderer::OpenGl),
+                         [](const auto& info) {
+                             return info.param == Renderer::Software ? "Software" : "WithOpenGl";
+                         });
 
 // A renderer that lost its targets or its textures, and textures let go while the kept frame
 // shows them: the next frame is drawn whole, and right.
 TEST(RetainedFrame, LostTargetsAndTexturesDrawEverythingAgain) {
     WindowGame w;
+    Screen screen(w);
     w.frames(3);
     sdl::ScenePainter& painter = w.front().painter();
     const auto drawn_again_whole = [&] {
@@ -254,7 +349,7 @@ TEST(RetainedFrame, LostTargetsAndTexturesDrawEverythingAgain) {
         const sdl::Window& win = w.front().window();
         EXPECT_EQ(painter.retained().last_redrawn_pixels(),
                   static_cast<long long>(win.pixel_width()) * win.pixel_height());
-        EXPECT_EQ(differing(window_pixels(w), drawn_whole(w)), 0u);
+        EXPECT_EQ(differing(screen.pixels(), drawn_whole(w)), 0u);
         w.frames(1);
         EXPECT_EQ(painter.last_redrawn(), 0);
     };
