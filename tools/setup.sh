@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   libsqlite3-dev nlohmann-json3-dev libfmt-dev libcli11-dev libutfcpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libcpp-httplib-dev libhiredis-dev libssl-dev libcurl4-openssl-dev redis-server redis-tools
   fonts-dejavu-core fonts-noto-color-emoji
   xvfb xauth xdotool python3 python3-pil
   "$@"
