@@ -1,24 +1,26 @@
 #pragma once
 // The real game, headless, in a temporary data folder, already on the main scene.
 
-#include "app/game.hpp"
+#include "app/headless_session.hpp"
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <memory>
 
 namespace klipso::bench {
 
-class BenchGame {
+class BenchGame : public HeadlessSession {
 public:
     // `before_start` runs on the new game before it starts (a window gives its sound device).
-    explicit BenchGame(std::function<void(Game&)> before_start = {});
-    ~BenchGame();
-    Game& game() { return *game_; }
+    explicit BenchGame(std::function<void(Game&)> before_start = {})
+        : HeadlessSession(
+              {.content_root = content_root(), .before_start = std::move(before_start)}) {}
 
 private:
-    std::filesystem::path dir_;
-    std::unique_ptr<Game> game_;
+    static std::filesystem::path content_root() {
+        const char* env = std::getenv("KLIPSO_DATA");
+        return env && *env ? std::filesystem::path(env) : std::filesystem::path(KLIPSO_BENCH_DATA);
+    }
 };
 
 } // namespace klipso::bench

@@ -1,6 +1,7 @@
 #include "app/driver.hpp"
 
 #include "app/game.hpp"
+#include "app/headless_session.hpp"
 #include "app/json_line.hpp"
 #include "platform/compat/charconv.hpp"
 #include "platform/prefs/prefs.hpp"
@@ -19,8 +20,6 @@
 namespace klipso {
 
 namespace {
-
-constexpr int kMainScene = 1;
 
 std::string strip_comment(const std::string& line) {
     // '#' starts a comment at the start of the line or after a space, so "#" inside a word stays.
@@ -91,16 +90,7 @@ std::vector<SceneObject*> buttons_bound_to(Scene& scene, const std::string& hand
 }
 
 bool ScriptDriver::wait_for_main_scene() {
-    // Sign-in answers on a later frame; a minute of game time without one means it never will.
-    for (int i = 0; i < 3600; ++i) {
-        Scene* s = game_.scene();
-        if (s && s->number() == kMainScene && !game_.director().pending()) return true;
-        if (run_frame)
-            run_frame(kFrame);
-        else
-            game_.frame(kFrame);
-    }
-    return false;
+    return reach_main_scene(game_, run_frame);
 }
 
 int ScriptDriver::run(std::istream& script) {

@@ -17,8 +17,6 @@
 namespace klipso {
 
 namespace {
-constexpr int kStartScene = 0;
-constexpr int kMainScene = 1;
 
 std::uint64_t clock_seed() {
     return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -116,9 +114,12 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     GameServices::install(game_services_.get(), log_.get());
 
     director_ = std::make_unique<Director>(runtime_);
-    director_->add_scene(kStartScene, "start",
-                         [this](Scene& s) { build_scene(s, *start_layout_); });
-    director_->add_scene(kMainScene, "main", [this](Scene& s) { build_scene(s, *main_layout_); });
+    director_->add_scene(kStartScene, "start", [this](Scene& s) {
+        build_scene(s, *start_layout_, &GameModule::install_start);
+    });
+    director_->add_scene(kMainScene, "main", [this](Scene& s) {
+        build_scene(s, *main_layout_, &GameModule::install_main);
+    });
 }
 
 Game::~Game() {
@@ -137,10 +138,11 @@ void Game::use_audio(AudioDevice* device) {
     runtime_.mixer = mixer_.get();
 }
 
-void Game::build_scene(Scene& scene, const SceneLayout& layout) {
+void Game::build_scene(Scene& scene, const SceneLayout& layout,
+                       void (GameModule::*install)(Scene&)) {
     layout.build(scene);
     for (auto& module : modules_)
-        module->install(scene);
+        (*module.*install)(scene);
 }
 
 void Game::start() {

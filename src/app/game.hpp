@@ -76,7 +76,7 @@ public:
     const std::vector<std::string>& notices() const { return notices_; }
 
 private:
-    void build_scene(Scene& scene, const SceneLayout& layout);
+    void build_scene(Scene& scene, const SceneLayout& layout, void (GameModule::*install)(Scene&));
     void flush_if_due();
 
     GameOptions options_;

@@ -7,7 +7,7 @@ namespace klipso {
 // Puts `Click` on the Tuber's picture and `expslider` on the XP bar of the main scene.
 class CoreModule final : public GameModule {
 public:
-    void install(Scene& scene) override;
+    void install_main(Scene& scene) override;
 };
 
 } // namespace klipso

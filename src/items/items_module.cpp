@@ -1,6 +1,7 @@
 #include "items/items_module.hpp"
 
 #include "core/click.hpp"
+#include "core/paths.hpp"
 #include "items/crate_draw.hpp"
 #include "items/crate_opening.hpp"
 #include "items/crate_purchase.hpp"
@@ -20,8 +21,6 @@ namespace {
 
 constexpr const char* kCrateTemplate = "OpenedCrate";
 constexpr const char* kCrateLayout = "content/scenes/main/40-crates.json";
-const std::string kItemList = "Menus/LevelMenu/Items/List";
-const std::string kItemDetails = "Menus/LevelMenu/Items/Details";
 
 // The member of `Family` for the item at `index` of the item order, as its own type.
 template <class Family, std::size_t... I, class... Args>
@@ -55,17 +54,6 @@ template <class Family, class... Args>
 Family& add_crate_member(SceneObject& o, std::size_t crate, Args&&... args) {
     return add_member_of_crate<Family>(o, crate, std::make_index_sequence<4>{},
                                        std::forward<Args>(args)...);
-}
-
-Click& find_click(Scene& scene) {
-    Click* click = nullptr;
-    scene.visit([&](SceneObject& o) {
-        if (!click) click = o.get<Click>();
-    });
-    if (!click)
-        throw ContentError("layout of scene \"" + scene.name() + "\"", "",
-                           "no Click component for the items");
-    return *click;
 }
 
 // A part of an opened crate, by its path below the copy.
@@ -136,24 +124,23 @@ void ItemsModule::check_templates(const ContentDir& content) const {
         t.build(scene.root().add_child(t.name));
 }
 
-void ItemsModule::install(Scene& scene) {
-    if (scene.number() != 1) return;
+void ItemsModule::install_main(Scene& scene) {
     install_items(scene);
     install_crates(scene);
 }
 
 void ItemsModule::install_items(Scene& scene) const {
     const Wiring w(scene, "the item panel");
-    Click& click = find_click(scene);
+    Click& click = w.component<Click>(paths::tuber);
     SceneObject& holder = scene.root().add_child("ItemCollection");
     auto& panel = holder.add<itemek>(catalogue_);
     panel.click = &click;
-    auto& details = w.object(kItemDetails).add<ItemDetails>();
+    auto& details = w.object(paths::item_details).add<ItemDetails>();
     for (std::size_t i = 0; i < kItemCount; ++i) {
         const ItemRow& row = catalogue_.items[i];
         const std::string n = std::to_string(row.number);
-        const std::string entry = kItemList + "/Cell" + n + "/Item" + n;
-        const std::string card = kItemDetails + "/Item" + n;
+        const std::string entry = paths::below(paths::item_list, "Cell" + n + "/Item" + n);
+        const std::string card = paths::below(paths::item_details, "Item" + n);
         ItemSlot& slot = panel.items[i];
         slot.guzik = &w.object(entry);
         slot.ilosc = w.text(entry + "/Count");
@@ -185,18 +172,18 @@ void ItemsModule::install_items(Scene& scene) const {
 
 void ItemsModule::install_crates(Scene& scene) const {
     const Wiring w(scene, "the crate offers");
-    Click& click = find_click(scene);
+    Click& click = w.component<Click>(paths::tuber);
     for (std::size_t k = 0; k < catalogue_.crates.size(); ++k) {
         const CrateRow& crate = catalogue_.crates[k];
-        const std::string offer = "Menus/CaseMenu/" + crate.offer;
+        const std::string offer = paths::below(paths::case_menu, crate.offer);
         auto& purchase = add_crate_member<CratePurchase>(w.object(offer), k, crate);
         purchase.click = &click;
         purchase.cost = crate.cost;
         purchase.casenazwa = w.text(offer + "/Name");
         purchase.casekoszt = w.text(offer + "/Price");
         purchase.niepostac = catalogue_.refusal_tint;
-        purchase.textowo = &w.object("Overlays/InfoPopup");
-        purchase.text = w.text("Overlays/InfoPopup/Message");
+        purchase.textowo = &w.object(paths::info_popup);
+        purchase.text = w.text(paths::below(paths::info_popup, "Message"));
         purchase.o7 = &crate_templates_[k];
         w.bind(offer + "/Buy", "Skrzynia", [&purchase] { purchase.Skrzynia(); });
     }

@@ -22,7 +22,7 @@ public:
     ItemsModule(const ItemsModule&) = delete;
     ItemsModule& operator=(const ItemsModule&) = delete;
 
-    void install(Scene& scene) override;
+    void install_main(Scene& scene) override;
     const ItemCatalogue& catalogue() const { return catalogue_; }
 
 private:

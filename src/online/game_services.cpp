@@ -1,6 +1,7 @@
 #include "online/game_services.hpp"
 
 #include "platform/scene/director.hpp"
+#include "platform/scene/module.hpp"
 #include "platform/services/game_services.hpp"
 #include "platform/services/log.hpp"
 
@@ -9,7 +10,6 @@ namespace klipso {
 namespace {
 GameServicesProvider* g_provider = nullptr;
 Log* g_log = nullptr;
-constexpr int kMainScene = 1;
 } // namespace
 
 void GameServices::install(GameServicesProvider* provider, Log* log) {

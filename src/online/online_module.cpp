@@ -1,5 +1,6 @@
 #include "online/online_module.hpp"
 
+#include "core/paths.hpp"
 #include "online/board_screen.hpp"
 #include "online/game_services.hpp"
 #include "platform/scene/wiring.hpp"
@@ -23,38 +24,35 @@ private:
 };
 } // namespace
 
-void OnlineModule::install(Scene& scene) {
-    if (scene.number() == 0) {
-        const Wiring w(scene, "GameServices");
-        auto& services = w.object("SignIn").add<GameServices>();
-        services.text = w.text("SignIn/Status");
-        services.text1 = w.text("SignIn/Detail");
-        return;
-    }
-    if (scene.number() != 1) return;
+void OnlineModule::install_start(Scene& scene) {
+    const Wiring w(scene, "GameServices");
+    auto& services = w.object(paths::sign_in).add<GameServices>();
+    services.text = w.text(paths::below(paths::sign_in, "Status"));
+    services.text1 = w.text(paths::below(paths::sign_in, "Detail"));
+}
+
+void OnlineModule::install_main(Scene& scene) {
     const Wiring w(scene, "the board screen");
-    SceneObject& screen_object = w.object("Overlays/Leaderboards");
+    const auto part = [](const char* name) { return paths::below(paths::leaderboards, name); };
+    SceneObject& screen_object = w.object(paths::leaderboards);
     auto& screen = screen_object.add<BoardScreen>();
-    screen.title = w.text("Overlays/Leaderboards/Title");
-    screen.boards = w.text("Overlays/Leaderboards/Boards");
-    screen.player = w.text("Overlays/Leaderboards/Player");
+    screen.title = w.text(part("Title"));
+    screen.boards = w.text(part("Boards"));
+    screen.player = w.text(part("Player"));
     screen.player_name = player_name_;
     screen.polish_titles = polish_titles_;
-    screen.close_label = w.text("Overlays/Leaderboards/Close");
-    w.bind("Overlays/Leaderboards/Close", "close_boards", [&screen] { screen.close_boards(); });
+    screen.close_label = w.text(part("Close"));
+    w.bind(part("Close"), "close_boards", [&screen] { screen.close_boards(); });
     for (const char* tab : {"LevelTab", "LikesTab", "SubsTab"})
-        screen.tabs.push_back(&w.object(std::string("Overlays/Leaderboards/") + tab));
+        screen.tabs.push_back(&w.object(part(tab)));
     screen.tab_boards = {LeaderboardIds::leaderboard_biggest_level,
                          LeaderboardIds::leaderboard_likes,
                          LeaderboardIds::leaderboard_subscribers};
-    for (auto [path, handler, call] :
-         {std::tuple{"Overlays/Leaderboards/LevelTab", "ShowLeaderboardUI",
-                     &GameServices::ShowLeaderboardUI},
-          std::tuple{"Overlays/Leaderboards/LikesTab", "ShowLeaderboardUILikes",
-                     &GameServices::ShowLeaderboardUILikes},
-          std::tuple{"Overlays/Leaderboards/SubsTab", "ShowLeaderboardUIsubs",
-                     &GameServices::ShowLeaderboardUIsubs}})
-        w.bind(path, handler, call);
+    for (auto [tab, handler, call] :
+         {std::tuple{"LevelTab", "ShowLeaderboardUI", &GameServices::ShowLeaderboardUI},
+          std::tuple{"LikesTab", "ShowLeaderboardUILikes", &GameServices::ShowLeaderboardUILikes},
+          std::tuple{"SubsTab", "ShowLeaderboardUIsubs", &GameServices::ShowLeaderboardUIsubs}})
+        w.bind(part(tab), handler, call);
     screen_object.add<ViewerLink>(attach_viewer_, &screen);
 }
 

@@ -18,7 +18,8 @@ public:
                  std::vector<std::string> polish_titles = {})
         : attach_viewer_(std::move(attach_viewer)), player_name_(std::move(player_name)),
           polish_titles_(std::move(polish_titles)) {}
-    void install(Scene& scene) override;
+    void install_start(Scene& scene) override;
+    void install_main(Scene& scene) override;
 
 private:
     std::function<void(BoardViewer*)> attach_viewer_;

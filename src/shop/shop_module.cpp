@@ -2,48 +2,24 @@
 
 #include "core/click.hpp"
 #include "core/gold_per_sec.hpp"
+#include "core/paths.hpp"
 #include "platform/scene/wiring.hpp"
 #include "shop/item_manager.hpp"
 #include "shop/upgrade_manager.hpp"
 
 namespace klipso {
 
-namespace paths {
-constexpr const char* upgrade_list = "Menus/UpgradeMenu/PerClick/List";
-constexpr const char* generator_list = "Menus/UpgradeMenu/PerSecond/List";
-constexpr const char* income = "HUD/Income";
-constexpr const char* entry_template = "ShopEntry";
-} // namespace paths
-
 namespace {
 
-// Space between two entries of a list, in canvas units.
-constexpr float kEntryGap = 10.0f;
-
-Click& the_click(Scene& scene) {
-    Click* found = nullptr;
-    int seen = 0;
-    scene.visit([&](SceneObject& o) {
-        if (Click* c = o.get<Click>(); c && ++seen == 1) found = c;
-    });
-    if (seen != 1)
-        throw ContentError("layout of scene \"" + scene.name() + "\"", "",
-                           "the shop needs exactly one Click component, found " +
-                               std::to_string(seen));
-    return *found;
-}
+constexpr const char* kEntryTemplate = "ShopEntry";
 
 // One entry object in `list`, below the ones before it, with its parts wired to `entry`.
 template <class Entry>
 Entry& add_entry(SceneObject& list, const Template& look, const std::string& name,
                  std::size_t index, const ShopRow& row, Click& click) {
-    SceneObject& o = list.add_child(name);
-    look.build(o);
-    o.name = name;
-    o.rect.position.y -= static_cast<float>(index) * (o.rect.size.y + kEntryGap);
-
-    const Wiring w(list.scene(), "the shop entry \"" + row.itemName + "\" (template " +
-                                     paths::entry_template + ")");
+    SceneObject& o = list.add_stacked(look, name, index);
+    const Wiring w(list.scene(),
+                   "the shop entry \"" + row.itemName + "\" (template " + kEntryTemplate + ")");
     const std::string at = o.path() + "/";
     // Parts the entry finds or reaches through its objects: checked here, so that a template
     // without one stops the game at start instead of leaving an entry that silently does less.
@@ -73,7 +49,7 @@ Entry& add_entry(SceneObject& list, const Template& look, const std::string& nam
 
 ShopModule::ShopModule(const ContentDir& content, const SceneLayout& main_layout)
     : table_(read_shop_table(content.read("shop.json"), "content/shop.json")),
-      entry_(main_layout.make_template(paths::entry_template, {})) {
+      entry_(main_layout.make_template(kEntryTemplate, {})) {
     check_entry_template();
 }
 
@@ -81,7 +57,7 @@ ShopModule::ShopModule(const ContentDir& content, const SceneLayout& main_layout
 // at start, not when the main scene is first built.
 void ShopModule::check_entry_template() const {
     Runtime scratch;
-    Scene scene(scratch, 1, "main");
+    Scene scene(scratch, kMainScene, "main");
     Click& click = scene.root().add_child("Player").add<Click>();
     SceneObject& list = scene.root().add_child("List");
     if (!table_.upgrades.empty())
@@ -90,12 +66,11 @@ void ShopModule::check_entry_template() const {
         add_entry<ItemManager>(list, entry_, "Generator", 0, table_.generators[0], click);
 }
 
-void ShopModule::install(Scene& scene) {
-    if (scene.number() != 1) return;
+void ShopModule::install_main(Scene& scene) {
     const Wiring w(scene, "the shop");
-    Click& click = the_click(scene);
+    Click& click = w.component<Click>(paths::tuber);
 
-    SceneObject& upgrades = w.object(paths::upgrade_list);
+    SceneObject& upgrades = w.list(paths::upgrade_list);
     for (std::size_t i = 0; i < table_.upgrades.size(); ++i) {
         const ShopRow& row = table_.upgrades[i];
         auto& entry = add_entry<UpgradeManager>(upgrades, entry_, "Upgrade" + std::to_string(i + 1),
@@ -107,7 +82,7 @@ void ShopModule::install(Scene& scene) {
                                          [&entry] { entry.PurchasedUpgrade(); });
     }
 
-    SceneObject& generators = w.object(paths::generator_list);
+    SceneObject& generators = w.list(paths::generator_list);
     auto& income = w.object(paths::income).add<GoldPerSec>();
     for (std::size_t i = 0; i < table_.generators.size(); ++i) {
         const ShopRow& row = table_.generators[i];

@@ -12,7 +12,7 @@ namespace klipso {
 class ShopModule final : public GameModule {
 public:
     ShopModule(const ContentDir& content, const SceneLayout& main_layout);
-    void install(Scene& scene) override;
+    void install_main(Scene& scene) override;
 
     const ShopTable& table() const { return table_; }
 

@@ -1,6 +1,7 @@
 #include "tubers/tubers_module.hpp"
 
 #include "core/click.hpp"
+#include "core/paths.hpp"
 #include "platform/content/content_dir.hpp"
 #include "platform/content/layout.hpp"
 #include "platform/scene/wiring.hpp"
@@ -14,26 +15,14 @@
 
 namespace klipso {
 
-namespace paths {
-constexpr const char* tuber = "Menus/MainMenu/Video/Tuber";
-// Components sit on objects that are active from the start, as their creation steps must run at
-// every start of the game, not when their screen is first opened.
-constexpr const char* shop_holder = "Menus";
-constexpr const char* first_run_holder = "Overlays";
-constexpr const char* panel = "Menus/LevelMenu/Tubers/List/Panel";
-constexpr const char* notice = "Overlays/TuberNotice";
-constexpr const char* sounds = "Overlays/TuberSounds";
-constexpr const char* first_pick = "Overlays/FirstPick";
-constexpr const char* channel_name = "Overlays/ChannelName";
-constexpr const char* channel_screen = "Overlays/ChannelScreen";
-constexpr const char* title_bar = "Menus/MainMenu/Video/TitleBar";
-} // namespace paths
-
 namespace {
 
+// Components sit on objects that are active from the start, as their creation steps must run at
+// every start of the game, not when their screen is first opened.
+constexpr std::string_view kShopHolder = paths::menus;
+constexpr std::string_view kFirstRunHolder = paths::overlays;
+
 constexpr const char* kEntryTemplate = "TuberEntry";
-constexpr float kFirstEntryTop = -88.0f; // below the information text
-constexpr float kEntryHeight = 249.0f;   // the panel grows by this much per Tuber
 
 std::string entry_name(std::int32_t number) {
     char name[16];
@@ -50,15 +39,6 @@ SceneObject* object_with(const Wiring& w, const std::string& path,
     return &w.object(path);
 }
 
-// Builds one card of the list from the template, `slot` places down from the starting slot.
-SceneObject& add_card(SceneObject& panel, const Template& card, std::string name, int slot) {
-    SceneObject& o = panel.add_child(name);
-    card.build(o);
-    o.name = std::move(name);
-    o.rect.position.y = kFirstEntryTop - kEntryHeight * static_cast<float>(slot);
-    return o;
-}
-
 // The parts every card has, by their names in the template.
 void wire_card(TuberCard& card, const Wiring& w, const std::string& at, Click& click,
                const TuberTable& table) {
@@ -73,16 +53,17 @@ void wire_card(TuberCard& card, const Wiring& w, const std::string& at, Click& c
     card.reputation_text_black = w.text(at + "/RatingShadow");
     card.character_image_object = object_with(w, at + "/Portrait", &Wiring::image);
     card.setactive = &w.object(at + "/Choose");
-    card.warning_object = object_with(w, paths::notice, &Wiring::image);
-    card.notification = w.text(std::string(paths::notice) + "/Message");
+    card.warning_object = object_with(w, std::string(paths::tuber_notice), &Wiring::image);
+    card.notification = w.text(paths::below(paths::tuber_notice, "Message"));
     card.character_chosen = table.banner.chosen;
 }
 
 void add_shop_entry(const Wiring& w, SceneObject& panel, const Template& card,
                     const ShopTuber& tuber, Click& click, const TuberTable& table) {
-    SceneObject& o = add_card(panel, card, entry_name(tuber.number), tuber.number);
+    SceneObject& o =
+        panel.add_stacked(card, entry_name(tuber.number), static_cast<std::size_t>(tuber.number));
     const std::string at = o.path();
-    Level& entry = w.object(paths::shop_holder).add<Level>();
+    Level& entry = w.object(kShopHolder).add<Level>();
     wire_card(entry, w, at, click, table);
     entry.charactername = tuber.name;
     entry.image_of_character = tuber.picture;
@@ -93,8 +74,9 @@ void add_shop_entry(const Wiring& w, SceneObject& panel, const Template& card,
     entry.buy = &w.object(at + "/Buy");
     entry.character_bought = table.banner.bought;
     entry.character_error = table.banner.error;
-    entry.sound_confirm = object_with(w, std::string(paths::sounds) + "/Confirm", &Wiring::audio);
-    entry.sound_error = object_with(w, std::string(paths::sounds) + "/Error", &Wiring::audio);
+    entry.sound_confirm =
+        object_with(w, paths::below(paths::tuber_sounds, "Confirm"), &Wiring::audio);
+    entry.sound_error = object_with(w, paths::below(paths::tuber_sounds, "Error"), &Wiring::audio);
     entry.padlock = &w.object(at + "/Padlock");
     entry.slider = object_with(w, at + "/RatingBar", &Wiring::slider);
     w.bind(at + "/Buy", "KupPostac", [&entry] { entry.KupPostac(); });
@@ -105,7 +87,7 @@ void add_shop_entry(const Wiring& w, SceneObject& panel, const Template& card,
 // picked it shows the stand-in picture and a choose button that cannot be pressed.
 void add_starting_slot(const Wiring& w, SceneObject& panel, const Template& card, Click& click,
                        const TuberTable& table) {
-    SceneObject& o = add_card(panel, card, "StartSlot", 0);
+    SceneObject& o = panel.add_stacked(card, "StartSlot", 0);
     const std::string at = o.path();
     w.object(at + "/Buy").set_active(false);
     w.object(at + "/Padlock").set_active(false);
@@ -113,7 +95,7 @@ void add_starting_slot(const Wiring& w, SceneObject& panel, const Template& card
     w.button(at + "/Choose")->interactable = false;
     // The slot has no bar of its own to drive: it shows the rating of the rate it displays.
     w.slider(at + "/RatingBar")->set_value(rating_percentage(table.starting_slot.reputation));
-    lvlstart& slot = w.object(paths::shop_holder).add<lvlstart>();
+    lvlstart& slot = w.object(kShopHolder).add<lvlstart>();
     wire_card(slot, w, at, click, table);
     slot.zenbolt = table.starting_slot.zenbolt;
     slot.mirraq = table.starting_slot.mirraq;
@@ -125,13 +107,13 @@ void add_starting_slot(const Wiring& w, SceneObject& panel, const Template& card
 
 void install_shop(const Wiring& w, const SceneLayout& layout, const TuberTable& table,
                   Click& click) {
-    SceneObject& panel = w.object(paths::panel);
+    SceneObject& panel = w.list(paths::tuber_panel);
     const Template card = layout.make_template(kEntryTemplate, {});
     add_starting_slot(w, panel, card, click, table);
     for (const auto& tuber : table.tubers)
         add_shop_entry(w, panel, card, tuber, click, table);
 
-    auto& layout_script = w.object(paths::shop_holder).add<postac_script>();
+    auto& layout_script = w.object(kShopHolder).add<postac_script>();
     layout_script.panel_postaci = &panel;
     layout_script.liczba_postaci = static_cast<std::int32_t>(table.tubers.size());
     layout_script.y = panel.rect.position.y;
@@ -139,7 +121,7 @@ void install_shop(const Wiring& w, const SceneLayout& layout, const TuberTable& 
 }
 
 void install_first_run(const Wiring& w, const TuberTable& table, SceneObject& tuber_button) {
-    auto& first_run = w.object(paths::first_run_holder).add<savepostac>();
+    auto& first_run = w.object(kFirstRunHolder).add<savepostac>();
     first_run.btnklik = &tuber_button;
     for (const auto& t : table.tubers)
         first_run.jpg[static_cast<std::size_t>(t.number - 1)] = t.picture;
@@ -147,10 +129,10 @@ void install_first_run(const Wiring& w, const TuberTable& table, SceneObject& tu
     first_run.wybor2jpg = table.starting_slot.mirraq;
     first_run.menuwyboru = &w.object(paths::first_pick);
     first_run.menupseudonim = &w.object(paths::channel_name);
-    const std::string name = paths::channel_name;
+    const std::string name(paths::channel_name);
     first_run.wpisz = w.input(name + "/Card/NameField");
     first_run.warning = w.text(name + "/Card/Warning");
-    const std::string pick = paths::first_pick;
+    const std::string pick(paths::first_pick);
     w.bind(pick + "/Card/Zenbolt/Pick", "wyborek1", [&first_run] { first_run.wyborek1(); });
     w.bind(pick + "/Card/MirraQ/Pick", "wyborek2", [&first_run] { first_run.wyborek2(); });
     w.bind(name + "/Card/ConfirmName", "wybornazwy", [&first_run] { first_run.wybornazwy(); });
@@ -158,7 +140,7 @@ void install_first_run(const Wiring& w, const TuberTable& table, SceneObject& tu
 }
 
 void install_channel(const Wiring& w, const TuberTable& table) {
-    const std::string screen = paths::channel_screen;
+    const std::string screen(paths::channel_screen);
     auto& channel = w.object(screen).add<ytmanager>();
     channel.wpisz = w.input(screen + "/Card/TitleField");
     channel.menuytber = &w.object(screen);
@@ -174,7 +156,7 @@ void install_channel(const Wiring& w, const TuberTable& table) {
     w.bind(screen + "/Card/Close", "close_channel", [&channel] { channel.close(); });
     channel.wpisz->on_submit = [&channel] { channel.wybornazwy(); };
 
-    const std::string bar = paths::title_bar;
+    const std::string bar(paths::title_bar);
     auto& display = w.object(bar).add<tytuliavatar>();
     display.tytul = w.text(bar + "/Title");
     display.avatar = object_with(w, bar + "/Avatar", &Wiring::image);
@@ -195,15 +177,11 @@ TubersModule::TubersModule(const ContentDir& content, const SceneLayout& layout,
         log);
 }
 
-void TubersModule::install(Scene& scene) {
-    if (scene.number() != 1) return;
+void TubersModule::install_main(Scene& scene) {
     const Wiring w(scene, "the Tuber shop");
     SceneObject& tuber_button = w.object(paths::tuber);
-    Click* click = tuber_button.get<Click>();
-    if (!click)
-        throw ContentError("layout of scene \"main\"", paths::tuber,
-                           "has no Click to sell Tubers to");
-    install_shop(w, layout_, table_, *click);
+    Click& click = w.component<Click>(paths::tuber);
+    install_shop(w, layout_, table_, click);
     install_first_run(w, table_, tuber_button);
     install_channel(w, table_);
 }

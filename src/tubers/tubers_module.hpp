@@ -15,7 +15,7 @@ class TubersModule final : public GameModule {
 public:
     // Reads content/tubers.json; a picture whose file is missing is replaced, and said in `log`.
     TubersModule(const ContentDir& content, const SceneLayout& layout, Log& log);
-    void install(Scene& scene) override;
+    void install_main(Scene& scene) override;
 
 private:
     TuberTable table_;

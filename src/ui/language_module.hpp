@@ -14,7 +14,7 @@ class LanguageModule final : public GameModule {
 public:
     // Reads content/language.json.
     explicit LanguageModule(const ContentDir& content);
-    void install(Scene& scene) override;
+    void install_main(Scene& scene) override;
 
 private:
     LanguageTable table_;

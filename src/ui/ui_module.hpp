@@ -7,7 +7,7 @@ namespace klipso {
 // The main scene's menu switching.
 class UiModule final : public GameModule {
 public:
-    void install(Scene& scene) override;
+    void install_main(Scene& scene) override;
 };
 
 } // namespace klipso

@@ -3,6 +3,7 @@
 #include "backends/local/local_game_services.hpp"
 #include "core/click.hpp"
 #include "core/keys.hpp"
+#include "core/paths.hpp"
 #include "online/board_screen.hpp"
 #include "platform/services/log.hpp"
 #include "platform/services/main_queue.hpp"
@@ -19,7 +20,7 @@ using test::TestGame;
 
 TEST(SignIn, RefusedSignInShowsTheMessageAndStillOpensTheMainScene) {
     TestGame play({.accept_sign_in = false});
-    EXPECT_EQ(play.scene().number(), 1);
+    EXPECT_EQ(play.scene().number(), kMainScene);
     EXPECT_TRUE(play.game().log().contains("Unable to sign in to Test Services"));
     EXPECT_EQ(play.services().configured, 1);
     EXPECT_EQ(play.services().activated, 1);
@@ -37,14 +38,14 @@ TEST(SignIn, TheStartSceneShowsTheAnswerBeforeTheMainSceneReplacesIt) {
         };
         Game game(o);
         game.start();
-        EXPECT_EQ(game.scene()->number(), 0);
+        EXPECT_EQ(game.scene()->number(), kStartScene);
         EXPECT_EQ(game.scene()->find("SignIn/Status")->text->text, "Signing in...");
         game.begin_frame(1.0f / 60.0f); // the answer arrives at the start of the frame
         const std::string expected = accept ? "Loading..." : "Unable to sign in to Test Services";
         EXPECT_EQ(game.scene()->find("SignIn/Status")->text->text, expected);
         EXPECT_EQ(game.scene()->find("SignIn/Detail")->text->text, expected);
         game.end_frame();
-        EXPECT_EQ(game.scene()->number(), 1);
+        EXPECT_EQ(game.scene()->number(), kMainScene);
         EXPECT_EQ(game.log().contains("Logged in to Test Services"), accept);
     }
 }
@@ -59,9 +60,9 @@ TEST(Leaderboards, FailedPostsAreLoggedAndChangeNothing) {
     };
     Game game(o);
     game.start();
-    while (game.scene()->number() != 1)
+    while (game.scene()->number() != kMainScene)
         game.frame(1.0f / 60.0f);
-    Click* click = game.scene()->find("Menus/MainMenu/Video/Tuber")->get<Click>();
+    Click* click = game.scene()->find(paths::tuber)->get<Click>();
     click->exp = 100;
     game.frame(1.0f / 60.0f);
     game.frame(1.0f / 60.0f);

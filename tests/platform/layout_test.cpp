@@ -3,11 +3,11 @@
 #include "platform/content/content_dir.hpp"
 #include "platform/content/layout.hpp"
 #include "platform/scene/runtime.hpp"
+#include "platform/scene/wiring.hpp"
 #include "support/test_game.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace klipso {
 namespace {
@@ -52,11 +52,15 @@ TEST_F(BrokenContent, EachFaultNamesTheFileTheFieldAndTheProblem) {
         {R"({"objects": [{"rect": {}}]})", "objects[0].name: is missing"},
         {R"({"objects": [{"name": "a", "slider": {"fill": "Nope"}}]})",
          "objects[0].slider.fill: no object \"Nope\" below \"a\""},
-        {R"({"parent": "Missing", "objects": []})", "parent: no object \"Missing\" exists before this file"},
+        {R"({"parent": "Missing", "objects": []})",
+         "parent: no object \"Missing\" exists before this file"},
         {R"({"objects": [{"name": "a", "animator": {"state": "spin"}}]})",
          "animation state \"spin\" is not defined"},
-        {R"({"objects": [{"name": "a/b"}]})", "objects[0].name: must be a non-empty name without '/'"},
+        {R"({"objects": [{"name": "a/b"}]})",
+         "objects[0].name: must be a non-empty name without '/'"},
         {R"({"objects": [ {"name": "a",} ]})", "content/scenes/x.json: is not valid JSON"},
+        {R"({"objects": [{"name": "a", "stack": {"top": -6, "step": 3}}]})",
+         "objects[0].stack.step: is not a field this file can have"},
     };
     for (const auto& c : cases) {
         const std::string error = load_error(c.layout);
@@ -91,6 +95,48 @@ TEST(Layout, ActiveFalseBuildsAHiddenObjectAndChildrenKeepTheirOwnSetting) {
     EXPECT_TRUE(panel.find("Shown")->active_self());
     EXPECT_FALSE(panel.find("Shown")->active_in_hierarchy());
     EXPECT_FALSE(panel.find("Hidden")->active_self());
+}
+
+// The first copy starts at the stack's top; each slot further down is one copy's height and the
+// gap lower.
+TEST(Layout, AStackPutsCopiesOneUnderTheOther) {
+    const Json node = Json::parse(R"({"name": "List", "stack": {"top": -6, "gap": 10}})");
+    Runtime runtime;
+    Scene scene(runtime, -1, "test");
+    SceneObject& list = scene.root().add_child("");
+    build_object(list, JsonField(node, "test.json", ""));
+    const Template card{"Card", {}, [](SceneObject& o) {
+                            o.name = "Card";
+                            o.rect.size = {100, 124};
+                        }};
+    EXPECT_EQ(list.add_stacked(card, "First", 0).rect.position.y, -6.0f);
+    EXPECT_EQ(list.add_stacked(card, "Third", 2).rect.position.y, -6.0f - 2 * 134.0f);
+    EXPECT_EQ(list.find("Third")->name, "Third") << "the copy takes the name it is given";
+}
+
+TEST(Wiring, AMissingPartNamesTheObjectWhatIsMissingAndWhoNeededIt) {
+    struct Ticker final : Component {};
+    Runtime runtime;
+    Scene scene(runtime, -1, "test");
+    scene.root().add_child("Plain");
+    const Wiring w(scene, "the shop");
+    const auto error = [&](auto find) {
+        try {
+            find();
+        } catch (const ContentError& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(error([&] { w.list("Plain"); }),
+              "layout of scene \"test\": Plain: a stack for its copies needed by the shop");
+    const std::string no_ticker = error([&] { w.component<Ticker>("Plain"); });
+    EXPECT_TRUE(no_ticker.starts_with("layout of scene \"test\": Plain: a ")) << no_ticker;
+    EXPECT_TRUE(no_ticker.ends_with("Ticker component, needed by the shop")) << no_ticker;
+    EXPECT_EQ(error([&] { w.component<Ticker>("Nowhere"); }),
+              "layout of scene \"test\": Nowhere: no such object, needed by the shop");
+    scene.find("Plain")->add<Ticker>();
+    EXPECT_NO_THROW(w.component<Ticker>("Plain"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // play it as the driver does (frames, presses) and look at its state.
 
 #include "app/game.hpp"
+#include "app/headless_session.hpp"
 #include "backends/headless/recording_audio.hpp"
 #include "backends/headless/scripted_game_services.hpp"
 #include "platform/prefs/prefs.hpp"
@@ -15,18 +16,7 @@
 
 namespace klipso::test {
 
-// A temporary folder, removed with its contents when the object goes.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using TempDir = TempFolder;
 
 std::filesystem::path content_root();
 
@@ -49,21 +39,20 @@ public:
     // Starts a game on the folder of `other` (which must be gone by then): a restart.
     TestGame(const std::filesystem::path& data_dir, TestGameOptions options);
 
-    Game& game() { return *game_; }
-    Scene& scene() { return *game_->scene(); }
-    Prefs& prefs() { return game_->prefs(); }
-    Runtime& runtime() { return game_->runtime(); }
+    Game& game() { return session_->game(); }
+    Scene& scene() { return *game().scene(); }
+    Prefs& prefs() { return game().prefs(); }
+    Runtime& runtime() { return game().runtime(); }
     ScriptedGameServices& services() { return *services_; }
-    RecordingAudio& audio() { return *game_->recording_audio(); }
-    const std::filesystem::path& data_dir() const { return data_dir_; }
+    RecordingAudio& audio() { return *game().recording_audio(); }
+    const std::filesystem::path& data_dir() const { return session_->data_dir(); }
 
-    // Runs the start scene until the main scene is up.
-    void reach_main_scene();
     void frames(int n, float dt = 1.0f / 60.0f);
     // Presses the one button bound to `handler` (as a player: hidden or locked buttons fail).
     void press(const std::string& handler, const std::string& object = {});
-    SceneObject& object(const std::string& path);
-    std::string text(const std::string& path);
+    SceneObject& object(std::string_view path);
+    std::string text(std::string_view path);
+    // The one component of kind C wherever it sits (the first one, if several).
     template <class C>
     C& component() {
         C* found = nullptr;
@@ -77,12 +66,10 @@ public:
     void restart();
 
 private:
-    void open();
-    std::unique_ptr<TempDir> owned_dir_;
-    std::filesystem::path data_dir_;
+    SessionOptions session_options(const std::filesystem::path& data_dir);
     TestGameOptions options_;
     ScriptedGameServices* services_ = nullptr;
-    std::unique_ptr<Game> game_;
+    std::unique_ptr<HeadlessSession> session_;
 };
 
 } // namespace klipso::test

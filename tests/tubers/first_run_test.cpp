@@ -3,6 +3,7 @@
 
 #include "core/click.hpp"
 #include "core/keys.hpp"
+#include "core/paths.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/log.hpp"
 #include "support/test_game.hpp"
@@ -22,7 +23,7 @@ constexpr const char* kFirstPick = "Overlays/FirstPick";
 constexpr const char* kNameScreen = "Overlays/ChannelName";
 constexpr const char* kNameField = "Overlays/ChannelName/Card/NameField";
 constexpr const char* kWarning = "Overlays/ChannelName/Card/Warning";
-constexpr const char* kTapTarget = "Menus/MainMenu/Video/Tuber";
+constexpr std::string_view kTapTarget = paths::tuber;
 
 bool screen_shown(const SceneObject& screen) {
     return screen.visible(); // active and every canvas up the tree enabled

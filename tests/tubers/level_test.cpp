@@ -3,6 +3,7 @@
 
 #include "core/click.hpp"
 #include "core/keys.hpp"
+#include "core/paths.hpp"
 #include "support/test_game.hpp"
 #include "tubers/level.hpp"
 
@@ -16,7 +17,7 @@ using test::TestGame;
 
 constexpr const char* kNotice = "Overlays/TuberNotice";
 constexpr const char* kSlot = "Menus/LevelMenu/Tubers/List/Panel/StartSlot";
-constexpr const char* kTapTarget = "Menus/MainMenu/Video/Tuber";
+constexpr std::string_view kTapTarget = paths::tuber;
 const Colour kBoughtTint{0x43 / 255.0f, 0xa0 / 255.0f, 0x47 / 255.0f, 1.0f};
 const Colour kChosenTint{0x1e / 255.0f, 0x88 / 255.0f, 0xe5 / 255.0f, 1.0f};
 const Colour kRefusedTint{0xe5 / 255.0f, 0x39 / 255.0f, 0x35 / 255.0f, 1.0f};

@@ -1,6 +1,7 @@
 // The Tuber shop's content: its checks, its progression, and the stand-in for a missing picture.
 
 #include "core/keys.hpp"
+#include "core/paths.hpp"
 #include "platform/content/content_dir.hpp"
 #include "platform/services/log.hpp"
 #include "support/test_game.hpp"
@@ -92,7 +93,7 @@ TEST_F(MissingPortrait, TheGameStartsAndTheStandInTakesItsPlace) {
     play.prefs().set_int(keys::postac(5), 5);
     play.prefs().set_int(keys::dziala, 5);
     play.restart();
-    EXPECT_EQ(play.object("Menus/MainMenu/Video/Tuber").image->sprite.id, "ui/avatar0");
+    EXPECT_EQ(play.object(paths::tuber).image->sprite.id, "ui/avatar0");
     EXPECT_EQ(play.object("Menus/LevelMenu/Tubers/List/Panel/Tuber05/Portrait").image->sprite.id,
               "ui/avatar0");
     EXPECT_EQ(play.object("Menus/LevelMenu/Tubers/List/Panel/Tuber06/Portrait").image->sprite.id,

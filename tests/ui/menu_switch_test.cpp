@@ -3,6 +3,7 @@
 #include "core/click.hpp"
 #include "core/keys.hpp"
 #include "core/numbers.hpp"
+#include "core/paths.hpp"
 #include "support/test_game.hpp"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,12 @@ TEST(MenuSwitch, AnotherMenuInViewLeavesThePlayerStateRunningAndSaving) {
         play.frames(1);
         EXPECT_EQ(play.prefs().get_float(keys::gold), click.gold) << handler;
         EXPECT_EQ(play.text("HUD/Coins"), whole_number(click.gold) + "$") << handler;
-        EXPECT_FALSE(play.object("Menus/MainMenu/Video/Tuber").visible()) << handler;
+        EXPECT_FALSE(play.object(paths::tuber).visible()) << handler;
         EXPECT_THROW(play.press("ShowLeaderboard"), std::runtime_error)
             << "out of view cannot be pressed";
     }
     play.press("mainMenu_c");
-    EXPECT_TRUE(play.object("Menus/MainMenu/Video/Tuber").visible());
+    EXPECT_TRUE(play.object(paths::tuber).visible());
     EXPECT_FALSE(play.object("Menus/CaseMenu").visible());
 }
 

@@ -1,6 +1,6 @@
 #include "tools/sim/balance_sim.hpp"
 
-#include "app/game.hpp"
+#include "app/headless_session.hpp"
 #include "core/click.hpp"
 #include "core/gold_per_sec.hpp"
 #include "shop/item_manager.hpp"
@@ -17,12 +17,6 @@ namespace klipso::sim {
 namespace fs = std::filesystem;
 
 namespace {
-fs::path make_temp_folder() {
-    std::string pattern = (fs::temp_directory_path() / "klipso-sim-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    return pattern;
-}
-
 template <class C>
 std::vector<C*> all_of(Scene& scene) {
     std::vector<C*> found;
@@ -60,17 +54,9 @@ struct BalanceSession::Offer {
 };
 
 BalanceSession::BalanceSession(SimOptions options)
-    : options_(std::move(options)), data_dir_(make_temp_folder()) {
-    GameOptions o;
-    o.data_dir = data_dir_;
-    o.content_root = options_.content_root;
-    o.seed = 1;
-    game_ = std::make_unique<Game>(o);
-    game_->start();
-    for (int i = 0; i < 600 && !(game_->scene() && game_->scene()->number() == 1); ++i)
-        game_->frame(1.0f / 60.0f);
-    if (!game_->scene() || game_->scene()->number() != 1)
-        throw std::runtime_error("the main scene never came up");
+    : options_(std::move(options)), session_(std::make_unique<HeadlessSession>(
+                                        SessionOptions{.content_root = options_.content_root})),
+      game_(&session_->game()) {
     Scene& scene = *game_->scene();
     const auto clicks = all_of<Click>(scene);
     if (clicks.size() != 1)
@@ -82,11 +68,7 @@ BalanceSession::BalanceSession(SimOptions options)
     income_ = incomes.empty() ? nullptr : incomes.front();
 }
 
-BalanceSession::~BalanceSession() {
-    game_.reset();
-    std::error_code ignored;
-    fs::remove_all(data_dir_, ignored);
-}
+BalanceSession::~BalanceSession() = default;
 
 std::vector<BalanceSession::Offer> BalanceSession::offers() const {
     std::vector<Offer> open;

@@ -12,6 +12,7 @@
 
 namespace klipso {
 class Game;
+class HeadlessSession;
 class Click;
 class UpgradeManager;
 class ItemManager;
@@ -77,8 +78,8 @@ private:
     Sample sample(double time, std::size_t purchases) const;
 
     SimOptions options_;
-    std::filesystem::path data_dir_;
-    std::unique_ptr<Game> game_;
+    std::unique_ptr<HeadlessSession> session_;
+    Game* game_;
     Click* click_ = nullptr;
     std::vector<UpgradeManager*> upgrades_;
     std::vector<ItemManager*> generators_;

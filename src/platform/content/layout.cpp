@@ -105,7 +105,7 @@ SceneObject* child_named(SceneObject& o, const JsonField& f) {
 
 void build_object(SceneObject& o, const JsonField& f) {
     f.only({"name", "active", "rect", "text", "image", "button", "slider", "input", "scroll",
-            "canvas", "camera", "animator", "particles", "audio", "children"});
+            "stack", "canvas", "camera", "animator", "particles", "audio", "children"});
     o.name = f.at("name").string();
     if (o.name.empty() || o.name.find('/') != std::string::npos)
         f.at("name").fail("must be a non-empty name without '/'");
@@ -120,6 +120,12 @@ void build_object(SceneObject& o, const JsonField& f) {
     if (auto sc = f.maybe("scroll")) {
         sc->only({});
         o.scroll = std::make_unique<ScrollView>();
+    }
+    if (auto st = f.maybe("stack")) {
+        st->only({"top", "gap"});
+        o.stack = std::make_unique<Stack>();
+        o.stack->top = st->real_or("top", 0.0f);
+        o.stack->gap = st->real_or("gap", 0.0f);
     }
     if (auto c = f.maybe("canvas")) {
         c->only({"enabled", "order"});

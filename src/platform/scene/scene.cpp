@@ -75,6 +75,15 @@ SceneObject& SceneObject::add_child(std::string child_name) {
     return *children_.back();
 }
 
+SceneObject& SceneObject::add_stacked(const Template& look, std::string child_name,
+                                      std::size_t slot) {
+    SceneObject& copy = add_child(child_name);
+    look.build(copy);
+    copy.name = std::move(child_name); // the template's own name came with its parts
+    copy.rect.position.y = (stack ? *stack : Stack{}).top_of(slot, copy.rect.size.y);
+    return copy;
+}
+
 SceneObject* SceneObject::find(std::string_view path) const {
     if (path.empty()) return const_cast<SceneObject*>(this);
     const auto slash = path.find('/');

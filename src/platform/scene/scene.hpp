@@ -22,6 +22,7 @@ namespace klipso {
 
 class Scene;
 class SceneObject;
+struct Template;
 class Log;
 class Prefs;
 
@@ -74,6 +75,7 @@ public:
     std::unique_ptr<Slider> slider;
     std::unique_ptr<InputField> input;
     std::unique_ptr<ScrollView> scroll;
+    std::unique_ptr<Stack> stack;
     std::unique_ptr<Canvas> canvas;
     std::unique_ptr<Camera> camera;
     std::unique_ptr<Animator> animator;
@@ -94,6 +96,9 @@ public:
     SceneObject* parent() const { return parent_; }
     const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
     SceneObject& add_child(std::string child_name);
+    // A copy of `look` named `child_name`, at place `slot` of this object's stack (0 is the
+    // first); an object without a stack stacks from its top with no gap.
+    SceneObject& add_stacked(const Template& look, std::string child_name, std::size_t slot);
     // A descendant by its path of names ("panel/title"); nullptr when there is none.
     SceneObject* find(std::string_view path) const;
     // Names from the scene root down to this object, joined by '/'.

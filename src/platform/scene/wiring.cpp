@@ -1,10 +1,23 @@
 #include "platform/scene/wiring.hpp"
 
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+
 namespace klipso {
 
 void Wiring::missing(std::string_view path, std::string_view what) const {
     throw ContentError("layout of scene \"" + scene_.name() + "\"", std::string(path),
                        std::string(what) + " needed by " + who_);
+}
+
+std::string Wiring::kind_name(const std::type_info& kind) {
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void*)> readable(
+        abi::__cxa_demangle(kind.name(), nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && readable ? readable.get() : kind.name();
+    if (name.starts_with("klipso::")) name.erase(0, 8); // "Click", as the game calls it
+    return name;
 }
 
 SceneObject& Wiring::object(std::string_view path) const {
@@ -44,6 +57,10 @@ AudioSource* Wiring::audio(std::string_view path) const {
 }
 InputField* Wiring::input(std::string_view path) const {
     return part(path, &SceneObject::input, "an input field");
+}
+SceneObject& Wiring::list(std::string_view path) const {
+    part(path, &SceneObject::stack, "a stack for its copies");
+    return object(path);
 }
 
 } // namespace klipso

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 namespace klipso {
 
@@ -25,6 +26,15 @@ public:
     ParticleEffect* particles(std::string_view path) const;
     AudioSource* audio(std::string_view path) const;
     InputField* input(std::string_view path) const;
+    // The object at `path` that a module stacks copies in (it has a "stack").
+    SceneObject& list(std::string_view path) const;
+    // The component of kind `C` on the object at `path` (an earlier module put it there).
+    template <class C>
+    C& component(std::string_view path) const {
+        C* found = object(path).get<C>();
+        if (!found) missing(path, "a " + kind_name(typeid(C)) + " component,");
+        return *found;
+    }
     // Binds `handler` to the button at `path`.
     template <class F>
     void bind(std::string_view path, std::string handler, F&& call) const {
@@ -35,6 +45,7 @@ private:
     template <class Part>
     Part* part(std::string_view path, std::unique_ptr<Part> SceneObject::*member, std::string_view what) const;
     [[noreturn]] void missing(std::string_view path, std::string_view what) const;
+    static std::string kind_name(const std::type_info& kind);
     Scene& scene_;
     std::string who_;
 };

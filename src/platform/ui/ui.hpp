@@ -4,6 +4,7 @@
 
 #include "platform/geometry.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -122,6 +123,17 @@ struct InputField {
 // A scrolling list: its children move up by `offset`; drawing and hit-testing clip to its rect.
 struct ScrollView {
     float offset = 0.0f; // how far the children have moved up, from 0 to the overflow
+};
+
+// Copies set one under the other in a list, from the list's top edge down: the first copy's top
+// at `top`, each next one its own height and `gap` lower (layout: "stack": {"top", "gap"}).
+struct Stack {
+    float top = 0.0f;
+    float gap = 0.0f;
+    // Where the top of the copy at `slot` goes, for copies `height` high.
+    float top_of(std::size_t slot, float height) const {
+        return top - static_cast<float>(slot) * (height + gap);
+    }
 };
 
 struct Canvas {

@@ -5,6 +5,7 @@
 #include "backends/sdl/window_game.hpp"
 #include "core/click.hpp"
 #include "core/keys.hpp"
+#include "core/paths.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/log.hpp"
 #include "platform/services/screen.hpp"
@@ -15,7 +16,7 @@
 namespace klipso::test {
 namespace {
 
-constexpr const char* kTuber = "Menus/MainMenu/Video/Tuber";
+constexpr std::string_view kTuber = paths::tuber;
 
 float gold(WindowGame& w) {
     return w.play().component<Click>().gold;

@@ -3,6 +3,7 @@
 
 #include "backends/sdl/text_cache.hpp"
 #include "backends/sdl/window_game.hpp"
+#include "core/paths.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ TEST(TextCache, AThousandUnchangedFramesRasteriseNothing) {
     w.frames(1000);
     EXPECT_EQ(cache.rasterisations(), before);
     // A tap changes the coin, XP and count texts: those, and only those, are drawn anew.
-    w.click("Menus/MainMenu/Video/Tuber");
+    w.click(paths::tuber);
     w.frames(2); // the dislikes follow the likes one frame later
     const auto after_tap = cache.rasterisations();
     EXPECT_GT(after_tap, before);

@@ -5,6 +5,7 @@
 #include "backends/sdl/text_cache.hpp"
 #include "backends/sdl/window_game.hpp"
 #include "core/keys.hpp"
+#include "core/paths.hpp"
 #include "platform/prefs/prefs.hpp"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ TEST(TubersInTheWindow, AFirstRunByClicksAndTypingThenAPurchaseInTheShop) {
     EXPECT_FALSE(w.play().object("Overlays/ChannelName").visible());
 
     for (int i = 0; i < 250; ++i)
-        w.click("Menus/MainMenu/Video/Tuber");
+        w.click(paths::tuber);
     w.frames(3);
     w.click("TabBar/LevelTab");
     w.frames(2);

@@ -4,13 +4,13 @@
 
 namespace klipso::test {
 
-Vec2 WindowGame::centre_of(const std::string& path) {
+Vec2 WindowGame::centre_of(std::string_view path) {
     SceneObject& o = play_.object(path);
     for (const auto& t : front_->painter().targets())
         if (t.object == &o)
             return t.to_pixels.apply(
                 {(t.box.x_min + t.box.x_max) / 2, (t.box.y_min + t.box.y_max) / 2});
-    throw std::runtime_error(path + " was not drawn as something to click");
+    throw std::runtime_error(std::string(path) + " was not drawn as something to click");
 }
 
 void WindowGame::click(Vec2 p) {

@@ -43,9 +43,9 @@ public:
             front_->frame(1.0f / 60.0f);
     }
     // The centre of an object as last drawn, in window pixels.
-    Vec2 centre_of(const std::string& path);
+    Vec2 centre_of(std::string_view path);
     void click(Vec2 pixel);
-    void click(const std::string& path) { click(centre_of(path)); }
+    void click(std::string_view path) { click(centre_of(path)); }
     void send(const SDL_Event& e) { front_->handle(e); }
     void type(const char* utf8);
     void key(SDL_Keycode key, Uint16 mod = KMOD_NONE);

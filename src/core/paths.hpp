@@ -1,0 +1,93 @@
+#pragma once
+// The objects of the layouts (content/scenes/) that the game wires its components to, in one
+// place: a renamed object is renamed here and nowhere else. Parts inside a copied template
+// ("Card/Cost") are named where the copy is wired.
+
+#include <string>
+#include <string_view>
+
+namespace klipso::paths {
+
+// A part below an object: below(level_up, "Sound") is "Overlays/LevelUp/Sound".
+inline std::string below(std::string_view path, std::string_view part) {
+    std::string joined(path);
+    if (!part.empty()) joined.append("/").append(part);
+    return joined;
+}
+
+// Start scene.
+inline constexpr std::string_view sign_in = "SignIn";
+
+// The Tuber's picture: the tap, and the player's state (`Click`) sits on it.
+inline constexpr std::string_view tuber = "Menus/MainMenu/Video/Tuber";
+inline constexpr std::string_view tap_coins = "Menus/MainMenu/Video/Tuber/TapCoins";
+inline constexpr std::string_view tap_sparks = "Menus/MainMenu/Video/Tuber/TapSparks";
+inline constexpr std::string_view title_bar = "Menus/MainMenu/Video/TitleBar";
+inline constexpr std::string_view leaderboard_button = "Menus/MainMenu/LeaderboardButton";
+
+// The channel card of the main menu.
+inline constexpr std::string_view channel_name_text = "Menus/MainMenu/Channel/ChannelName";
+inline constexpr std::string_view subscribers_text = "Menus/MainMenu/Channel/Subscribers";
+inline constexpr std::string_view views_text = "Menus/MainMenu/Channel/Views";
+inline constexpr std::string_view likes_text = "Menus/MainMenu/Channel/Likes";
+inline constexpr std::string_view dislikes_text = "Menus/MainMenu/Channel/Dislikes";
+
+// The heads-up display.
+inline constexpr std::string_view per_tap = "HUD/PerTap";
+inline constexpr std::string_view coins = "HUD/Coins";
+inline constexpr std::string_view level = "HUD/Level";
+inline constexpr std::string_view xp_text = "HUD/XpText";
+inline constexpr std::string_view xp_bar = "HUD/XpBar";
+inline constexpr std::string_view income = "HUD/Income";
+inline constexpr std::string_view settings_button = "HUD/SettingsButton";
+
+// The four menus and the tab bar that switches them.
+inline constexpr std::string_view menus = "Menus";
+inline constexpr std::string_view main_menu = "Menus/MainMenu";
+inline constexpr std::string_view upgrade_menu = "Menus/UpgradeMenu";
+inline constexpr std::string_view level_menu = "Menus/LevelMenu";
+inline constexpr std::string_view case_menu = "Menus/CaseMenu";
+inline constexpr std::string_view main_tab = "TabBar/MainTab";
+inline constexpr std::string_view upgrade_tab = "TabBar/UpgradeTab";
+inline constexpr std::string_view level_tab = "TabBar/LevelTab";
+inline constexpr std::string_view case_tab = "TabBar/CaseTab";
+
+// The shop's two lists.
+inline constexpr std::string_view upgrade_list = "Menus/UpgradeMenu/PerClick/List";
+inline constexpr std::string_view generator_list = "Menus/UpgradeMenu/PerSecond/List";
+
+// The items and crates.
+inline constexpr std::string_view item_list = "Menus/LevelMenu/Items/List";
+inline constexpr std::string_view item_details = "Menus/LevelMenu/Items/Details";
+inline constexpr std::string_view info_popup = "Overlays/InfoPopup";
+
+// The Tuber shop, the first run and the channel screen.
+inline constexpr std::string_view tuber_panel = "Menus/LevelMenu/Tubers/List/Panel";
+inline constexpr std::string_view overlays = "Overlays";
+inline constexpr std::string_view tuber_notice = "Overlays/TuberNotice";
+inline constexpr std::string_view tuber_sounds = "Overlays/TuberSounds";
+inline constexpr std::string_view first_pick = "Overlays/FirstPick";
+inline constexpr std::string_view channel_name = "Overlays/ChannelName";
+inline constexpr std::string_view channel_screen = "Overlays/ChannelScreen";
+
+// The level-up panel.
+inline constexpr std::string_view level_up = "Overlays/LevelUp";
+inline constexpr std::string_view level_up_sound = "Overlays/LevelUp/Sound";
+inline constexpr std::string_view plus_subscribers = "Overlays/LevelUp/PlusSubscribers";
+inline constexpr std::string_view plus_likes = "Overlays/LevelUp/PlusLikes";
+inline constexpr std::string_view plus_views = "Overlays/LevelUp/PlusViews";
+
+// Settings and the panels opened from them.
+inline constexpr std::string_view settings = "Overlays/Settings";
+inline constexpr std::string_view settings_language =
+    "Overlays/Settings/Card/LanguageRow/LanguageButton";
+inline constexpr std::string_view first_pick_language = "Overlays/FirstPick/Card/LanguageButton";
+inline constexpr std::string_view instructions = "Overlays/Instructions";
+inline constexpr std::string_view credits = "Overlays/Credits";
+inline constexpr std::string_view gift_offer = "Overlays/GiftOffer";
+inline constexpr std::string_view double_coins_offer = "Overlays/DoubleCoinsOffer";
+
+// The in-game board screen.
+inline constexpr std::string_view leaderboards = "Overlays/Leaderboards";
+
+} // namespace klipso::paths
