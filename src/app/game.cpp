@@ -2,6 +2,7 @@
 
 #include "app/modules.hpp"
 #include "backends/headless/recording_audio.hpp"
+#include "backends/local/house_ads.hpp"
 #include "backends/local/local_game_services.hpp"
 #include "online/game_services.hpp"
 #include "platform/audio/audio.hpp"
@@ -71,6 +72,12 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     // Modules read their own content tables when they are made, so this is still before the
     // data folder: a bad table writes nothing.
     modules_ = make_modules(*this, boards.player_name, boards.polish_titles);
+    const std::uint64_t random_seed = options_.seed ? options_.seed : clock_seed();
+    if (options_.ad_network)
+        ad_network_ = options_.ad_network(*content_, *log_);
+    else // its own dice: the fill draws leave the game's random numbers as they were
+        ad_network_ =
+            std::make_unique<HouseAds>(read_house_ad_settings(*content_), *log_, random_seed + 1);
 
     data_ = std::make_unique<DataFolder>(options_.data_dir);
     try {
@@ -82,7 +89,7 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     prefs_ = std::make_unique<Prefs>();
     prefs_->attach(*store_);
 
-    random_ = std::make_unique<SeededRandom>(options_.seed ? options_.seed : clock_seed());
+    random_ = std::make_unique<SeededRandom>(random_seed);
     queue_ = std::make_unique<MainThreadQueue>();
     screen_ = std::make_unique<Screen>();
     recording_audio_ = std::make_unique<RecordingAudio>(runtime_.clock);
@@ -101,6 +108,7 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     }
     for (const auto& note : notices_)
         log_->error(note);
+    ads_ = std::make_unique<AdService>(*ad_network_, *queue_);
 
     runtime_.prefs = prefs_.get();
     runtime_.log = log_.get();
@@ -109,6 +117,7 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     runtime_.main_queue = queue_.get();
     runtime_.animations = &content_->animations();
     runtime_.game_services = game_services_.get();
+    runtime_.ads = ads_.get();
     runtime_.data_dir = data_->path();
     use_audio(recording_audio_.get());
     GameServices::install(game_services_.get(), log_.get());
@@ -125,6 +134,7 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
 Game::~Game() {
     save_now();
     director_.reset(); // scenes first: their components may still write
+    runtime_.ads = nullptr;
     GameServices::install(nullptr, nullptr);
     save_now();
 }

@@ -7,6 +7,7 @@
 #include "platform/content/layout.hpp"
 #include "platform/scene/director.hpp"
 #include "platform/scene/module.hpp"
+#include "platform/services/ads.hpp"
 #include "platform/services/game_services.hpp"
 
 #include <cstdint>
@@ -38,6 +39,8 @@ struct GameOptions {
     std::function<void(int level, std::string_view line)> log_sink; // 0 info, 1 error
     // Tests swap the provider (a refusing one, say); by default the settings choose.
     std::function<std::unique_ptr<GameServicesProvider>(MainThreadQueue&)> game_services;
+    // The same for the ad network (by default the house ads of the settings).
+    std::function<std::unique_ptr<AdNetwork>(const ContentDir&, Log&)> ad_network;
 };
 
 class Game {
@@ -68,6 +71,8 @@ public:
     RecordingAudio* recording_audio() { return recording_audio_.get(); }
     GameServicesProvider& game_services() { return *game_services_; }
     LocalGameServices* local_boards() { return local_boards_; }
+    AdNetwork& ad_network() { return *ad_network_; }
+    AdService& ads() { return *ads_; }
     const ContentDir& content() const { return *content_; }
     // The main scene's layout: modules make templates (crates to clone) from it.
     const SceneLayout& main_layout() const { return *main_layout_; }
@@ -94,6 +99,8 @@ private:
     std::unique_ptr<Mixer> mixer_;
     std::unique_ptr<GameServicesProvider> game_services_;
     LocalGameServices* local_boards_ = nullptr;
+    std::unique_ptr<AdNetwork> ad_network_;
+    std::unique_ptr<AdService> ads_;
     Runtime runtime_;
     std::unique_ptr<Director> director_;
     std::vector<std::unique_ptr<GameModule>> modules_;

@@ -1,5 +1,6 @@
 #include "app/modules.hpp"
 
+#include "ads/ads_module.hpp"
 #include "app/game.hpp"
 #include "backends/local/local_game_services.hpp"
 #include "core/core_module.hpp"
@@ -28,6 +29,7 @@ make_modules(Game& game, const std::string& player_name,
     modules.push_back(
         std::make_unique<TubersModule>(game.content(), game.main_layout(), game.log()));
     modules.push_back(std::make_unique<LanguageModule>(game.content()));
+    modules.push_back(std::make_unique<AdsModule>(game.content())); // after the shop: its entries
     return modules;
 }
 

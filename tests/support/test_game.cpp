@@ -1,6 +1,7 @@
 #include "support/test_game.hpp"
 
 #include "app/driver.hpp"
+#include "backends/local/house_ads.hpp"
 #include "core/keys.hpp"
 
 #include <cstdlib>
@@ -33,6 +34,13 @@ SessionOptions TestGame::session_options(const fs::path& data_dir) {
             return s;
         };
     }
+    o.ad_network = options_.ad_network;
+    if (!o.ad_network)
+        o.ad_network = [seed = options_.seed](const ContentDir& content, Log& log) {
+            HouseAdSettings settings = read_house_ad_settings(content);
+            settings.load_latency = 0.0;
+            return std::make_unique<HouseAds>(settings, log, seed);
+        };
     o.before_start = [this](Game& game) {
         if (options_.first_run_done && !game.prefs().has(keys::dziala)) {
             game.prefs().set_int(keys::postac(100), 100);

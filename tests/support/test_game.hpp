@@ -31,6 +31,9 @@ struct TestGameOptions {
     bool first_run_done = false;
     // Runs on the new game before it starts (a back end gives its sound device here).
     std::function<void(Game&)> before_start = {};
+    // The ad network; by default the house ads of the settings, answering loads at once, so that
+    // the first frames already have the banner and a video ready.
+    std::function<std::unique_ptr<AdNetwork>(const ContentDir&, Log&)> ad_network = {};
 };
 
 class TestGame {

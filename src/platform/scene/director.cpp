@@ -1,12 +1,15 @@
 #include "platform/scene/director.hpp"
 
+#include "platform/services/ads.hpp"
 #include "platform/services/main_queue.hpp"
 
 #include <stdexcept>
 
 namespace klipso {
 
-Director::Director(Runtime& runtime) : runtime_(runtime) { runtime_.director = this; }
+Director::Director(Runtime& runtime) : runtime_(runtime) {
+    runtime_.director = this;
+}
 
 Director::~Director() {
     current_.reset();
@@ -43,6 +46,8 @@ void Director::begin_frame(float dt) {
     runtime_.clock.delta = dt;
     runtime_.clock.time += static_cast<double>(dt);
     ++runtime_.clock.frame;
+    // An ad network that keeps game time answers now, so its answers go out with the others.
+    if (runtime_.ads) runtime_.ads->advance(runtime_.clock.time);
     if (runtime_.main_queue) runtime_.main_queue->drain();
 }
 

@@ -7,6 +7,7 @@
 
 namespace klipso {
 
+class AdService;
 class AnimationLibrary;
 class AudioDevice;
 class Director;
@@ -36,6 +37,7 @@ struct Runtime {
     AnimationLibrary* animations = nullptr;
     Director* director = nullptr;
     GameServicesProvider* game_services = nullptr;
+    AdService* ads = nullptr;
     std::filesystem::path data_dir;
 };
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +39,23 @@ private:
     std::size_t keep_;
     std::deque<LogLine> recent_;
     std::uint64_t written_ = 0;
+};
+
+// Keeps a line that repeats from flooding the log: the same line passes once per period; the
+// next time it passes it says how often it was held back meanwhile.
+class RepeatLimiter {
+public:
+    explicit RepeatLimiter(double period_seconds = 60.0) : period_(period_seconds) {}
+    // The line to write at time `now`, or nothing while it was written less than a period ago.
+    std::optional<std::string> pass(const std::string& line, double now);
+
+private:
+    struct Seen {
+        double written_at;
+        int held_back;
+    };
+    double period_;
+    std::map<std::string, Seen> seen_; // lines older than a period are forgotten
 };
 
 } // namespace klipso
