@@ -82,6 +82,9 @@ void AdOverlay::show_close_button(bool shown) {
 void AdOverlay::hide_card() {
     card_.reset();
     set_active(card.root, false);
+    // Nothing of the last card lingers in the scene's texts.
+    for (TextElement* t : {card.title, card.line, card.countdown})
+        if (t) t->text.clear();
 }
 
 void AdOverlay::set_card_texts() {

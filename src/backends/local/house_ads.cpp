@@ -174,8 +174,12 @@ void HouseAds::count_down() {
 
 void HouseAds::close_card(bool early) {
     if (!on_screen_) return;
-    // The close button comes with the end of the wait; before it only leaving early closes.
-    if (on_screen_->finished == early) return;
+    // The close button comes with the end of the wait; before it, only a video can be left
+    // (without its reward).
+    const bool allowed =
+        early ? !on_screen_->finished && on_screen_->job.format == AdFormat::RewardedVideo
+              : on_screen_->finished;
+    if (!allowed) return;
     OnScreen up = std::move(*on_screen_);
     on_screen_.reset();
     if (screen_) screen_->hide_card();
