@@ -80,6 +80,17 @@ struct House {
         while (now + 1e-9 < until)
             frame();
     }
+    // The shared video, listened to, loaded from `unit` and shown; what was heard so far is
+    // forgotten.
+    RewardedVideoAd& show_video(const std::string& unit = "u") {
+        RewardedVideoAd& video = service.rewarded_video();
+        listen(video);
+        video.load({}, unit);
+        run(0.6);
+        heard.clear();
+        video.show();
+        return video;
+    }
     void listen(AdObject& ad) {
         subs.push_back(ad.loaded.subscribe([this] { heard.push_back("loaded"); }));
         failure_sub = ad.failed_to_load.subscribe(
@@ -142,12 +153,7 @@ TEST(HouseAds, TheFillRateDecidesHowManyLoadsFindAnAd) {
 
 TEST(HouseAds, ARewardedVideoCountsDownThenPaysAndOffersItsCloseButton) {
     House h;
-    RewardedVideoAd& video = h.service.rewarded_video();
-    h.listen(video);
-    video.load({}, "klipso-house/rewarded/coins-and-xp");
-    h.run(0.6);
-    h.heard.clear();
-    video.show();
+    RewardedVideoAd& video = h.show_video("klipso-house/rewarded/coins-and-xp");
     EXPECT_TRUE(h.screen.card_up);
     EXPECT_FALSE(h.screen.close_shown);
     h.frame();
@@ -171,12 +177,7 @@ TEST(HouseAds, ARewardedVideoCountsDownThenPaysAndOffersItsCloseButton) {
 
 TEST(HouseAds, LeavingAVideoEarlyClosesItWithoutTheReward) {
     House h;
-    RewardedVideoAd& video = h.service.rewarded_video();
-    h.listen(video);
-    video.load({}, "u");
-    h.run(0.6);
-    h.heard.clear();
-    video.show();
+    h.show_video();
     h.run(2.0);
     h.screen.skip();
     h.run(10.0);
