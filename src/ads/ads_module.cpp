@@ -6,6 +6,7 @@
 #include "ads/double_coins_offer.hpp"
 #include "ads/free_purchase_offer.hpp"
 #include "core/click.hpp"
+#include "core/paths.hpp"
 #include "platform/content/content_dir.hpp"
 #include "platform/scene/wiring.hpp"
 #include "shop/item_manager.hpp"
@@ -16,33 +17,7 @@
 
 namespace klipso {
 
-namespace paths {
-constexpr const char* ad_screen = "AdScreen";
-constexpr const char* ad_card = "AdScreen/Card";
-constexpr const char* ad_panel = "AdScreen/Card/Panel";
-constexpr const char* bottom_banner = "Overlays/AdBanner";
-constexpr const char* info_popup = "Overlays/InfoPopup";
-constexpr const char* info_popup_text = "Overlays/InfoPopup/Message";
-constexpr const char* gift_button = "Menus/MainMenu/GiftButton";
-constexpr const char* gift_offer = "Overlays/GiftOffer";
-constexpr const char* double_coins_offer = "Overlays/DoubleCoinsOffer";
-constexpr const char* double_coins_row = "Overlays/Settings/Card/DoubleCoinsRow";
-constexpr const char* menu_tabs[] = {"TabBar/MainTab", "TabBar/UpgradeTab", "TabBar/LevelTab",
-                                     "TabBar/CaseTab"};
-} // namespace paths
-
 namespace {
-
-Click& find_click(Scene& scene) {
-    Click* click = nullptr;
-    scene.visit([&](SceneObject& o) {
-        if (!click) click = o.get<Click>();
-    });
-    if (!click)
-        throw ContentError("layout of scene \"" + scene.name() + "\"", "",
-                           "no Click component for the ads");
-    return *click;
-}
 
 // Runs before the entry's own buy handler: the coins are compared with the price the player
 // saw, not with the next one that a purchase in the same press has just set.
@@ -51,9 +26,8 @@ void bind_first(Button& button, std::string handler, std::function<void()> call)
 }
 
 void install_screen(const Wiring& w, AdOverlay& overlay) {
-    const std::string card = paths::ad_card;
-    const std::string panel = paths::ad_panel;
-    overlay.card.root = &w.object(card);
+    const std::string panel(paths::ad_card_panel);
+    overlay.card.root = &w.object(paths::ad_card);
     overlay.card.panel = w.image(panel);
     overlay.card.picture = w.image(panel + "/Picture");
     overlay.card.title = w.text(panel + "/Title");
@@ -67,7 +41,7 @@ void install_screen(const Wiring& w, AdOverlay& overlay) {
     w.bind(panel + "/Close", "close_ad", [&overlay] { overlay.close_ad(); });
     w.bind(panel + "/Skip", "skip_ad", [&overlay] { overlay.skip_ad(); });
 
-    const std::string banner = paths::bottom_banner;
+    const std::string banner(paths::ad_banner);
     overlay.bottom_banner.root = &w.object(banner);
     overlay.bottom_banner.panel = w.image(banner);
     overlay.bottom_banner.picture = w.image(banner + "/Picture");
@@ -77,11 +51,11 @@ void install_screen(const Wiring& w, AdOverlay& overlay) {
 
 // An offer dialog: its opening button, and a "Yes" that leaves the dialog once the video is up.
 template <class Offer>
-void install_dialog(const Wiring& w, Offer& offer, const std::string& dialog,
-                    const std::string& open_at, const char* open_handler) {
+void install_dialog(const Wiring& w, Offer& offer, std::string_view dialog,
+                    std::string_view open_at, const char* open_handler) {
     SceneObject* panel = &w.object(dialog);
     w.bind(open_at, open_handler, [panel] { show_screen(panel, true); });
-    const std::string yes = dialog + "/Card/YesButton";
+    const std::string yes = paths::below(dialog, "Card/YesButton");
     w.bind(yes, "ShowAd", [&offer] { offer.ShowAd(); });
     w.bind(yes, "leave_offer_for_video", [panel, &offer] {
         if (offer.runtime().ads && offer.runtime().ads->rewarded_video().showing())
@@ -129,8 +103,7 @@ AdsModule::AdsModule(const ContentDir& content) : units_(read_ad_units(content))
     looks_.nocolor = mode.at("nocolor").colour();
 }
 
-void AdsModule::install(Scene& scene) {
-    if (scene.number() != 1) return;
+void AdsModule::install_main(Scene& scene) {
     const Wiring w(scene, "the ads");
     SceneObject& host = w.object(paths::ad_screen);
     // The screen first: a network that shows something at once finds it.
@@ -139,7 +112,7 @@ void AdsModule::install(Scene& scene) {
     auto& coins = host.add<rewardads>();
     coins.adUnitId = units_.rewarded_coins_and_xp;
     coins.failure_lines = failure_lines_;
-    coins.click = &find_click(scene);
+    coins.click = &w.component<Click>(paths::tuber);
     coins.niepostac = looks_.popup_tint;
     coins.textowo = &w.object(paths::info_popup);
     coins.text = w.text(paths::info_popup_text);
@@ -148,19 +121,18 @@ void AdsModule::install(Scene& scene) {
     auto& doubled = host.add<rewardads2>();
     doubled.adUnitId = units_.rewarded_double_coins;
     doubled.failure_lines = failure_lines_;
-    const std::string row = paths::double_coins_row;
-    doubled.guzik = &w.object(row + "/WatchButton");
-    w.button(row + "/WatchButton");
-    w.image(row + "/WatchButton");
-    doubled.czas = w.text(row + "/WatchButton/Time");
-    doubled.ikona = w.image(row + "/Icon");
+    doubled.guzik = &w.object(paths::double_coins_button);
+    w.button(paths::double_coins_button);
+    w.image(paths::double_coins_button);
+    doubled.czas = w.text(paths::below(paths::double_coins_button, "Time"));
+    doubled.ikona = w.image(paths::below(paths::double_coins_row, "Icon"));
     doubled.yes = looks_.yes;
     doubled.no = looks_.no;
     doubled.yescolor = looks_.yescolor;
     doubled.nocolor = looks_.nocolor;
     doubled.guzik->image->tint = looks_.nocolor; // the starting look: the mode is off
     doubled.ikona->sprite = looks_.no;
-    install_dialog(w, doubled, paths::double_coins_offer, row + "/WatchButton",
+    install_dialog(w, doubled, paths::double_coins_offer, paths::double_coins_button,
                    "open_double_coins_offer");
 
     std::vector<UpgradeManager*> upgrades;
@@ -179,7 +151,8 @@ void AdsModule::install(Scene& scene) {
     host.add<BannerAd>().adUnitId = units_.banner_main;
     auto& menu_ads = host.add<adsmenu>();
     menu_ads.adUnitId = units_.interstitial_menu;
-    for (const char* tab : paths::menu_tabs)
+    for (const std::string_view tab :
+         {paths::main_tab, paths::upgrade_tab, paths::level_tab, paths::case_tab})
         w.bind(tab, "click", [&menu_ads] { menu_ads.click(); });
 }
 

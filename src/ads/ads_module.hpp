@@ -37,7 +37,7 @@ class AdsModule final : public GameModule {
 public:
     // Reads the unit identifiers and content/offers.json; throws ContentError.
     explicit AdsModule(const ContentDir& content);
-    void install(Scene& scene) override;
+    void install_main(Scene& scene) override;
 
     const AdUnits& units() const { return units_; }
 

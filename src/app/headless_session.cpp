@@ -53,6 +53,7 @@ void HeadlessSession::open() {
     o.content_root = options_.content_root;
     o.seed = options_.seed;
     o.game_services = options_.game_services;
+    o.ad_network = options_.ad_network;
     game_ = std::make_unique<Game>(o);
     if (options_.before_start) options_.before_start(*game_);
     game_->start();

@@ -35,6 +35,8 @@ struct SessionOptions {
     std::uint64_t seed = 1;
     // Another game-services provider (a scripted one); by default the settings choose.
     std::function<std::unique_ptr<GameServicesProvider>(MainThreadQueue&)> game_services = {};
+    // Another ad network (a scripted one); by default the house ads of the settings.
+    std::function<std::unique_ptr<AdNetwork>(const ContentDir&, Log&)> ad_network = {};
     // Runs on the new game before it starts (a back end gives its sound device here).
     std::function<void(Game&)> before_start = {};
 };

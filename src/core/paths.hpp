@@ -90,4 +90,16 @@ inline constexpr std::string_view double_coins_offer = "Overlays/DoubleCoinsOffe
 // The in-game board screen.
 inline constexpr std::string_view leaderboards = "Overlays/Leaderboards";
 
+// The ads: the screen a network draws its full-screen cards on (the offers sit on it too), the
+// banner's place, and the buttons that open the two offers.
+inline constexpr std::string_view ad_screen = "AdScreen";
+inline constexpr std::string_view ad_card = "AdScreen/Card";
+inline constexpr std::string_view ad_card_panel = "AdScreen/Card/Panel";
+inline constexpr std::string_view ad_banner = "Overlays/AdBanner";
+inline constexpr std::string_view info_popup_text = "Overlays/InfoPopup/Message";
+inline constexpr std::string_view gift_button = "Menus/MainMenu/GiftButton";
+inline constexpr std::string_view double_coins_row = "Overlays/Settings/Card/DoubleCoinsRow";
+inline constexpr std::string_view double_coins_button =
+    "Overlays/Settings/Card/DoubleCoinsRow/WatchButton";
+
 } // namespace klipso::paths
