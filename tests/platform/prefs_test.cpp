@@ -4,10 +4,9 @@
 #include "platform/prefs/sqlite_store.hpp"
 #include "support/test_game.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -139,7 +138,8 @@ void make_truncated_store(const fs::path& file) {
         SqlitePrefsStore store(file);
         Prefs p;
         p.attach(store);
-        for (int i = 0; i < 2000; ++i) p.set_string("key" + std::to_string(i), std::string(100, 'x'));
+        for (int i = 0; i < 2000; ++i)
+            p.set_string("key" + std::to_string(i), std::string(100, 'x'));
         p.flush();
     }
     fs::remove(fs::path(file.string() + "-wal"));
@@ -159,6 +159,18 @@ TEST(SqliteStore, ADamagedFileIsMovedAsideNeverOverwritten) {
         {"an unknown type", make_store_with_bad_type},
         {"truncated", make_truncated_store},
         {"empty", [](const fs::path& f) { write_bytes(f, ""); }},
+        {"one byte", [](const fs::path& f) { write_bytes(f, "x"); }},
+        {"a header and nothing else",
+         [](const fs::path& f) {
+             write_bytes(f, std::string("SQLite format 3\0", 16) + std::string(84, '\0'));
+         }},
+        {"a store without our table",
+         [](const fs::path& f) {
+             sqlite3* db = nullptr;
+             sqlite3_open(f.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE t (x); DROP TABLE t", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -174,7 +186,8 @@ TEST(SqliteStore, ADamagedFileIsMovedAsideNeverOverwritten) {
             if (name.starts_with("prefs.sqlite3.damaged-") && !name.ends_with("-wal") &&
                 !name.ends_with("-shm")) {
                 ++kept;
-                EXPECT_TRUE(read_bytes(entry.path()) == damaged) << c.what << ": the kept file changed";
+                EXPECT_TRUE(read_bytes(entry.path()) == damaged)
+                    << c.what << ": the kept file changed";
                 EXPECT_NE(store.recovery_note().find(name), std::string::npos) << c.what;
             }
         }
@@ -187,7 +200,8 @@ TEST(SqliteStore, AFolderThatCannotBeWrittenIsAnErrorNotAFreshGame) {
     const fs::path sub = dir.path() / "locked";
     fs::create_directory(sub);
     fs::permissions(sub, fs::perms::owner_read | fs::perms::owner_exec);
-    if (::access(sub.c_str(), W_OK) == 0) GTEST_SKIP() << "running as root: permissions do not bind";
+    if (::access(sub.c_str(), W_OK) == 0)
+        GTEST_SKIP() << "running as root: permissions do not bind";
     EXPECT_THROW(SqlitePrefsStore(sub / "prefs.sqlite3"), StoreError);
     fs::permissions(sub, fs::perms::owner_all);
 }

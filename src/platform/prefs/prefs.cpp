@@ -1,5 +1,7 @@
 #include "platform/prefs/prefs.hpp"
 
+#include "platform/services/log.hpp"
+
 #include <algorithm>
 #include <cstring>
 
@@ -60,20 +62,33 @@ void Prefs::delete_all() {
 
 std::vector<std::pair<std::string, PrefValue>> Prefs::sorted() const {
     std::vector<std::pair<std::string, PrefValue>> out(values_.begin(), values_.end());
-    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(out.begin(), out.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     return out;
 }
 
-void Prefs::attach(PrefsStore& store) {
+void Prefs::attach(PrefsStore& store, Log* log) {
     store_ = &store;
+    log_ = log;
     dirty_.clear();
     values_.clear();
-    for (auto& change : store.load_all()) values_[change.key] = std::move(change.value);
+    for (auto& change : store.load_all())
+        values_[change.key] = std::move(change.value);
     last_flush_ = Clock::now();
 }
 
+void Prefs::renew_store_if_gone() {
+    std::string note;
+    if (!store_->renew_if_gone(note)) return;
+    for (const auto& entry : values_)
+        dirty_.insert(entry.first);
+    if (log_) log_->error(note);
+}
+
 void Prefs::flush() {
-    if (!store_ || dirty_.empty()) return;
+    if (!store_) return;
+    renew_store_if_gone();
+    if (dirty_.empty()) return;
     std::vector<PrefChange> changes;
     changes.reserve(dirty_.size());
     for (const auto& key : dirty_) {
@@ -87,7 +102,9 @@ void Prefs::flush() {
 }
 
 void Prefs::flush_if_due(Clock::time_point now, std::chrono::milliseconds interval) {
-    if (dirty_.empty() || now - last_flush_ < interval) return;
+    if (now - last_flush_ < interval) return;
+    if (dirty_.empty() && now - last_check_ < interval) return;
+    last_check_ = now;
     flush();
 }
 

@@ -31,7 +31,15 @@ public:
     // Writes all changes atomically: after a crash either all of them or none are kept.
     virtual void write(const std::vector<PrefChange>& changes) = 0;
     virtual void delete_all() = 0;
+    // When the file behind the store went away while playing (deleted, moved, replaced), starts
+    // a new one, says so in `note` and returns true: the caller then writes the whole state.
+    virtual bool renew_if_gone(std::string& note) {
+        (void)note;
+        return false;
+    }
 };
+
+class Log;
 
 class Prefs {
 public:
@@ -60,11 +68,13 @@ public:
     std::vector<std::pair<std::string, PrefValue>> sorted() const;
     std::size_t size() const { return values_.size(); }
 
-    // Loads the store's contents and sends later changes to it.
-    void attach(PrefsStore& store);
+    // Loads the store's contents and sends later changes to it; `log` hears of a save that had
+    // to be written anew.
+    void attach(PrefsStore& store, Log* log = nullptr);
     bool has_unsaved_changes() const { return !dirty_.empty(); }
     void flush();
-    // Flushes when something changed and the last flush is at least `interval` old.
+    // Flushes when something changed and the last flush is at least `interval` old; with nothing
+    // to write, still checks once an interval that the store's file is there.
     void flush_if_due(Clock::time_point now,
                       std::chrono::milliseconds interval = std::chrono::milliseconds(1000));
     std::uint64_t flush_count() const { return flush_count_; }
@@ -77,11 +87,14 @@ private:
         }
     };
     void set(std::string_view key, PrefValue value);
+    void renew_store_if_gone();
 
     std::unordered_map<std::string, PrefValue, Hash, std::equal_to<>> values_;
     std::unordered_set<std::string, Hash, std::equal_to<>> dirty_;
     PrefsStore* store_ = nullptr;
+    Log* log_ = nullptr;
     Clock::time_point last_flush_{};
+    Clock::time_point last_check_{};
     std::uint64_t flush_count_ = 0;
 };
 
