@@ -58,14 +58,54 @@ TEST_F(BrokenContent, EachFaultNamesTheFileTheFieldAndTheProblem) {
          "animation state \"spin\" is not defined"},
         {R"({"objects": [{"name": "a/b"}]})",
          "objects[0].name: must be a non-empty name without '/'"},
-        {R"({"objects": [ {"name": "a",} ]})", "content/scenes/x.json: is not valid JSON"},
         {R"({"objects": [{"name": "a", "stack": {"top": -6, "step": 3}}]})",
          "objects[0].stack.step: is not a field this file can have"},
+        {R"({"objects": [ {"name": "a",} ]})",
+         "content/scenes/x.json: objects[0]: is not valid JSON"},
+        {R"({"objects": [{"name": "a", "text": {"size": 1e400}}]})",
+         "content/scenes/x.json: objects[0].text.size: holds a number too large"},
+        {R"({"objects": [], "templates": [[1], [2, -1e999]]})",
+         "templates[1][1]: holds a number too large"},
+        {R"({"objects": [{"name": "a", "canvas": {"order": 4294967296}}]})",
+         "objects[0].canvas.order: expected a whole number from -2147483648 to 2147483647"},
+        {R"({"objects": [{"name": "a", "canvas": {"order": -2147483649}}]})",
+         "objects[0].canvas.order: expected a whole number from"},
+        {R"({"objects": [{"name": "a", "canvas": {"order": 18446744073709551615}}]})",
+         "objects[0].canvas.order: expected a whole number from"},
     };
     for (const auto& c : cases) {
         const std::string error = load_error(c.layout);
         EXPECT_NE(error.find(c.expected), std::string::npos) << "got: " << error;
     }
+}
+
+TEST_F(BrokenContent, AFaultInTheOverridesNamesTheirFile) {
+    write("content/settings.json",
+          R"({"game_services": {"provider": "local", "board_titles": ["a", "b", "c"]}})");
+    ContentDir content(dir.path());
+    content.merge_settings(
+        Json::parse(R"({"game_services": {"board_titles": ["x", 2], "extra": 1}})"),
+        "/home/player/my-settings.json");
+    auto error = [](auto read) {
+        try {
+            read();
+        } catch (const ContentError& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    const JsonField s = content.settings_section("game_services");
+    EXPECT_EQ(error([&] { s.at("board_titles").at(1).string(); }),
+              "/home/player/my-settings.json: game_services.board_titles[1]: expected a text");
+    EXPECT_EQ(error([&] { s.at("board_titles").at(2).string(); }),
+              "/home/player/my-settings.json: game_services.board_titles: has no element 2");
+    EXPECT_EQ(
+        error([&] {
+            s.only({"provider", "board_titles"});
+        }),
+        "/home/player/my-settings.json: game_services.extra: is not a field this file can have");
+    EXPECT_EQ(error([&] { s.at("provider").integer(); }),
+              "content/settings.json: game_services.provider: expected a whole number");
 }
 
 TEST_F(BrokenContent, AMissingFileOrFolderIsNamed) {
@@ -74,14 +114,17 @@ TEST_F(BrokenContent, AMissingFileOrFolderIsNamed) {
         ContentDir content(dir.path());
         FAIL() << "a missing settings file must stop the game";
     } catch (const ContentError& e) {
-        EXPECT_NE(std::string(e.what()).find("content/settings.json: cannot be read"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("content/settings.json: cannot be read"),
+                  std::string::npos);
     }
 }
 
 TEST(ShippedContent, EveryLayoutAndTemplateBuilds) {
     ContentDir content(test::content_root());
-    EXPECT_NO_THROW(SceneLayout::load(test::content_root(), "content/scenes/start.json", &content.animations()));
-    EXPECT_NO_THROW(SceneLayout::load(test::content_root(), "content/scenes/main", &content.animations()));
+    EXPECT_NO_THROW(SceneLayout::load(test::content_root(), "content/scenes/start.json",
+                                      &content.animations()));
+    EXPECT_NO_THROW(
+        SceneLayout::load(test::content_root(), "content/scenes/main", &content.animations()));
 }
 
 TEST(Layout, ActiveFalseBuildsAHiddenObjectAndChildrenKeepTheirOwnSetting) {

@@ -6,10 +6,11 @@
 #include "platform/services/log.hpp"
 #include "support/test_game.hpp"
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <fstream>
 #include <functional>
-#include <gtest/gtest.h>
 #include <map>
 #include <sqlite3.h>
 #include <sys/resource.h>

@@ -30,7 +30,15 @@ Json ContentDir::read(const std::string& relative) const {
 }
 
 JsonField ContentDir::settings_section(const std::string& name) const {
-    return JsonField(settings_, "content/settings.json", "").at(name);
+    return JsonField(settings_, "content/settings.json", "",
+                     overrides_.is_null() ? nullptr : &overrides_, overrides_name_)
+        .at(name);
+}
+
+void ContentDir::merge_settings(const Json& patch, std::string shown_name) {
+    settings_.merge_patch(patch);
+    overrides_.merge_patch(patch);
+    overrides_name_ = std::move(shown_name);
 }
 
 } // namespace klipso

@@ -5,10 +5,9 @@
 #include "platform/content/content_error.hpp"
 #include "platform/geometry.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,9 +23,16 @@ class JsonField {
 public:
     JsonField(const Json& node, std::string file, std::string path)
         : node_(&node), file_(std::move(file)), path_(std::move(path)) {}
+    // A node merged from two files: where `overlay` (the same place in the second file) has the
+    // field, faults name `overlay_file` instead.
+    JsonField(const Json& node, std::string file, std::string path, const Json* overlay,
+              std::string overlay_file)
+        : node_(&node), file_(std::move(file)), path_(std::move(path)), overlay_(overlay),
+          overlay_file_(std::move(overlay_file)) {}
 
     const Json& node() const { return *node_; }
-    const std::string& file() const { return file_; }
+    // The file this field comes from.
+    const std::string& file() const { return overlay_ ? overlay_file_ : file_; }
     const std::string& path() const { return path_; }
 
     bool has(std::string_view key) const;
@@ -59,9 +65,15 @@ public:
 private:
     template <class T, class Read>
     T value_or(std::string_view key, T fallback, Read read) const;
+    JsonField child(const Json& node, std::string path, const Json* overlay) const {
+        return JsonField(node, file_, std::move(path), overlay, overlay_file_);
+    }
+    const Json* overlay_member(std::string_view key) const;
     const Json* node_;
     std::string file_;
     std::string path_;
+    const Json* overlay_ = nullptr;
+    std::string overlay_file_;
 };
 
 } // namespace klipso
