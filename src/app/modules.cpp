@@ -4,6 +4,7 @@
 #include "app/game.hpp"
 #include "backends/local/local_game_services.hpp"
 #include "core/core_module.hpp"
+#include "events/events_module.hpp"
 #include "items/items_module.hpp"
 #include "online/online_module.hpp"
 #include "shop/shop_module.hpp"
@@ -28,6 +29,7 @@ make_modules(Game& game, const std::string& player_name,
         player_name, polish_titles));
     modules.push_back(
         std::make_unique<TubersModule>(game.content(), game.main_layout(), game.log()));
+    modules.push_back(std::make_unique<EventsModule>(game.content()));
     modules.push_back(std::make_unique<LanguageModule>(game.content()));
     modules.push_back(std::make_unique<AdsModule>(game.content())); // after the shop: its entries
     return modules;

@@ -15,6 +15,7 @@ class GameServicesProvider;
 class Log;
 class MainThreadQueue;
 class Mixer;
+class Notifications;
 class Prefs;
 class Random;
 struct Screen;
@@ -38,6 +39,7 @@ struct Runtime {
     Director* director = nullptr;
     GameServicesProvider* game_services = nullptr;
     AdService* ads = nullptr;
+    Notifications* notifications = nullptr; // none: reminders are left out
     std::filesystem::path data_dir;
 };
 

@@ -1,0 +1,113 @@
+#include "events/events_module.hpp"
+
+#include "core/click.hpp"
+#include "events/channel_buttons.hpp"
+#include "events/notification_controller.hpp"
+#include "events/quick_time_event.hpp"
+#include "platform/content/content_dir.hpp"
+#include "platform/scene/wiring.hpp"
+
+#include <string>
+
+namespace klipso {
+
+namespace paths {
+constexpr const char* tuber = "Menus/MainMenu/Video/Tuber";
+constexpr const char* channel_card = "Menus/MainMenu/Channel";
+constexpr const char* subscribe_button = "Menus/MainMenu/Channel/SubscribeButton";
+constexpr const char* like_button = "Menus/MainMenu/Channel/LikeButton";
+constexpr const char* dislike_button = "Menus/MainMenu/Channel/DislikeButton";
+constexpr const char* challenge = "Menus/MainMenu/Challenge";
+constexpr const char* challenge_badge = "Menus/MainMenu/Challenge/Badge";
+constexpr const char* challenge_bar = "Menus/MainMenu/Challenge/Bar";
+constexpr const char* challenge_bar_text = "Menus/MainMenu/Challenge/Bar/BarText";
+constexpr const char* double_xp_announcement = "Overlays/DoubleXp";
+constexpr const char* double_xp_icon = "Overlays/Settings/Card/DoubleXpRow/Icon";
+} // namespace paths
+
+namespace {
+
+Click& find_click(const Wiring& w) {
+    Click* click = w.object(paths::tuber).get<Click>();
+    if (!click)
+        throw ContentError("layout of scene \"main\"", paths::tuber,
+                           "has no Click for the channel's toggles");
+    return *click;
+}
+
+void install_subscribe(const Wiring& w, const EventLooks& looks, Click& click) {
+    auto& sub = w.object(paths::subscribe_button).add<subbtn>();
+    sub.click = &click;
+    sub.Sub_Btn = &w.object(paths::subscribe_button);
+    w.image(paths::subscribe_button);
+    sub.szary = looks.subscribed;
+    sub.czerwony = looks.not_subscribed;
+    w.bind(paths::subscribe_button, "kliksub", [&sub] { sub.kliksub(); });
+}
+
+void install_thumbs(const Wiring& w, const EventLooks& looks, Click& click) {
+    auto& thumbs = w.object(paths::channel_card).add<likebtn>();
+    thumbs.click = &click;
+    thumbs.likeUp = &w.object(paths::like_button);
+    thumbs.likeDown = &w.object(paths::dislike_button);
+    w.image(paths::like_button);
+    w.image(paths::dislike_button);
+    thumbs.LikeKolor = looks.thumb_on;
+    thumbs.normalKolor = looks.thumb_off;
+    w.bind(paths::like_button, "lapawgore", [&thumbs] { thumbs.lapawgore(); });
+    w.bind(paths::dislike_button, "lapawdol", [&thumbs] { thumbs.lapawdol(); });
+}
+
+void install_challenge(const Wiring& w, const EventLooks& looks) {
+    auto& challenge = w.object(paths::challenge).add<quicktimeevent>();
+    challenge.slider = w.slider(paths::challenge_bar);
+    challenge.bar_text = w.text(paths::challenge_bar_text);
+    challenge.expwarning = &w.object(paths::double_xp_announcement);
+    challenge.expwarning->ensure_animator();
+    challenge.guzik = &w.object(paths::challenge_badge);
+    w.image(paths::challenge_badge);
+    challenge.ikona = w.image(paths::double_xp_icon);
+    challenge.yes = looks.double_xp_on;
+    challenge.no = looks.double_xp_off;
+    challenge.yescolor = looks.badge_on;
+    challenge.nocolor = looks.badge_off;
+    // Every tap on the Tuber also feeds the bar.
+    w.bind(paths::tuber, "Click", [&challenge] { challenge.Click(); });
+}
+
+} // namespace
+
+EventLooks EventLooks::read(const JsonField& root) {
+    root.only({"comment", "subscribe", "thumbs", "challenge"});
+    const JsonField sub = root.at("subscribe");
+    sub.only({"szary", "czerwony"});
+    const JsonField thumbs = root.at("thumbs");
+    thumbs.only({"LikeKolor", "normalKolor"});
+    const JsonField challenge = root.at("challenge");
+    challenge.only({"yes", "no", "yescolor", "nocolor"});
+    return {sub.at("szary").colour(),
+            sub.at("czerwony").colour(),
+            thumbs.at("LikeKolor").colour(),
+            thumbs.at("normalKolor").colour(),
+            Sprite{challenge.at("yes").string()},
+            Sprite{challenge.at("no").string()},
+            challenge.at("yescolor").colour(),
+            challenge.at("nocolor").colour()};
+}
+
+EventsModule::EventsModule(const ContentDir& content)
+    : looks_(EventLooks::read(JsonField(content.read("events.json"), "content/events.json", ""))),
+      reminders_(ReminderTable::read(
+          JsonField(content.read("reminders.json"), "content/reminders.json", ""))) {}
+
+void EventsModule::install(Scene& scene) {
+    if (scene.number() != 1) return;
+    const Wiring w(scene, "the channel events");
+    Click& click = find_click(w);
+    install_subscribe(w, looks_, click);
+    install_thumbs(w, looks_, click);
+    install_challenge(w, looks_);
+    scene.root().add<NotificationController>().table = &reminders_;
+}
+
+} // namespace klipso
