@@ -21,6 +21,8 @@ constexpr const char* challenge = "Menus/MainMenu/Challenge";
 constexpr const char* challenge_badge = "Menus/MainMenu/Challenge/Badge";
 constexpr const char* challenge_bar = "Menus/MainMenu/Challenge/Bar";
 constexpr const char* challenge_bar_text = "Menus/MainMenu/Challenge/Bar/BarText";
+constexpr const char* challenge_filling_caption = "Menus/MainMenu/Challenge/wyzwanie";
+constexpr const char* challenge_double_xp_caption = "Menus/MainMenu/Challenge/podwojny_exp_trwa";
 constexpr const char* double_xp_announcement = "Overlays/DoubleXp";
 constexpr const char* double_xp_icon = "Overlays/Settings/Card/DoubleXpRow/Icon";
 } // namespace paths
@@ -62,6 +64,8 @@ void install_challenge(const Wiring& w, const EventLooks& looks) {
     auto& challenge = w.object(paths::challenge).add<quicktimeevent>();
     challenge.slider = w.slider(paths::challenge_bar);
     challenge.bar_text = w.text(paths::challenge_bar_text);
+    challenge.filling_caption = &w.object(paths::challenge_filling_caption);
+    challenge.double_xp_caption = &w.object(paths::challenge_double_xp_caption);
     challenge.expwarning = &w.object(paths::double_xp_announcement);
     challenge.expwarning->ensure_animator();
     challenge.guzik = &w.object(paths::challenge_badge);

@@ -37,7 +37,7 @@ void quicktimeevent::frame() {
     else
         fill_and_drain(dt);
     end_double_xp_when_over();
-    show_on_bar();
+    show_mode_on_card();
 }
 
 bool quicktimeevent::mode_on() const {
@@ -75,9 +75,12 @@ void quicktimeevent::end_double_xp_when_over() {
     if (guzik && guzik->image) guzik->image->tint = nocolor;
 }
 
-void quicktimeevent::show_on_bar() {
+void quicktimeevent::show_mode_on_card() {
+    const bool on = mode_on();
+    if (filling_caption) filling_caption->set_active(!on);
+    if (double_xp_caption) double_xp_caption->set_active(on);
     if (!bar_text) return;
-    if (mode_on()) {
+    if (on) {
         const int left = static_cast<int>(std::ceil(podwojnyexp));
         bar_text->text = fmt::format("{}:{:02}", left / 60, left % 60);
     } else {

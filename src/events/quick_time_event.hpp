@@ -28,6 +28,9 @@ public:
     Image* ikona = nullptr;
     // Shows the fill out of 500 while filling and the time left while double XP is on.
     TextElement* bar_text = nullptr;
+    // The card's caption: how to fill the bar, or what double XP does while it is on.
+    SceneObject* filling_caption = nullptr;
+    SceneObject* double_xp_caption = nullptr;
 
     void create() override;
     void frame() override;
@@ -41,7 +44,7 @@ private:
     void run_double_xp(float dt);
     void fill_and_drain(float dt);
     void end_double_xp_when_over();
-    void show_on_bar();
+    void show_mode_on_card();
 };
 
 } // namespace klipso

@@ -20,6 +20,8 @@ constexpr const char* kBar = "Menus/MainMenu/Challenge/Bar";
 constexpr const char* kBarText = "Menus/MainMenu/Challenge/Bar/BarText";
 constexpr const char* kBadge = "Menus/MainMenu/Challenge/Badge";
 constexpr const char* kAnnouncement = "Overlays/DoubleXp";
+constexpr const char* kFillingCaption = "Menus/MainMenu/Challenge/wyzwanie";
+constexpr const char* kDoubleXpCaption = "Menus/MainMenu/Challenge/podwojny_exp_trwa";
 
 TestGameOptions past_first_run() {
     TestGameOptions o;
@@ -37,6 +39,12 @@ protected:
             play.press("Click");
     }
     bool double_xp() { return play.prefs().get_int(keys::doubleexp) == 1; }
+    // Which of the card's two captions shows.
+    std::string caption() {
+        const bool filling = play.object(kFillingCaption).active_self();
+        const bool doubled = play.object(kDoubleXpCaption).active_self();
+        return filling == doubled ? "both or neither" : filling ? "filling" : "double XP";
+    }
     float bar() { return play.object(kBar).slider->value(); }
     std::size_t klik_lines() {
         const auto& lines = play.game().log().recent();
@@ -59,6 +67,7 @@ TEST_F(Challenge, The500thTapStartsDoubleXpAtTheNextFrame) {
     EXPECT_EQ(qte().klikniecia, 499.0f);
     EXPECT_EQ(bar(), 499.0f);
     EXPECT_EQ(play.text(kBarText), "499 / 500");
+    EXPECT_EQ(caption(), "filling");
     EXPECT_FALSE(double_xp());
     EXPECT_EQ(play.object(kBadge).image->tint, scene_badge)
         << "before the first run, the scene's look";
@@ -72,6 +81,7 @@ TEST_F(Challenge, The500thTapStartsDoubleXpAtTheNextFrame) {
     EXPECT_EQ(bar(), 0.0f);
     EXPECT_TRUE(play.object(kAnnouncement).animator->is_in("expx3"));
     EXPECT_EQ(play.text(kBarText), "1:00");
+    EXPECT_EQ(caption(), "double XP");
 
     play.frames(1);
     EXPECT_EQ(qte().ikona->sprite, qte().yes);
@@ -124,6 +134,7 @@ TEST_F(Challenge, DoubleXpEndsAfterSixtySecondsAndTheNextTapCountsAgain) {
     EXPECT_EQ(qte().ikona->sprite, qte().no);
     EXPECT_EQ(play.object(kBadge).image->tint, qte().nocolor);
     EXPECT_EQ(play.text(kBarText), "0 / 500");
+    EXPECT_EQ(caption(), "filling");
 
     const float xp = click().exp;
     play.press("Clicked");
