@@ -3,6 +3,7 @@
 #include "app/game.hpp"
 #include "app/headless_session.hpp"
 #include "app/json_line.hpp"
+#include "backends/headless/recording_notifications.hpp"
 #include "platform/compat/charconv.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/log.hpp"
@@ -180,6 +181,9 @@ void ScriptDriver::execute(const std::string& command, std::istringstream& args,
     } else if (command == "log") {
         no_more();
         print_log();
+    } else if (command == "reminders") {
+        no_more();
+        print_reminders();
     } else if (command == "background") {
         no_more();
         game_.go_background();
@@ -311,6 +315,24 @@ void ScriptDriver::print_texts() {
         });
     }
     out_ << line << "}\n";
+}
+
+void ScriptDriver::print_reminders() {
+    const RecordingNotifications* recorded = game_.recorded_reminders();
+    if (!recorded) throw Stop{"reminders: this game sends its reminders to the desktop"};
+    std::size_t withdrawals = 0;
+    for (const auto& request : recorded->history())
+        withdrawals += request.withdraw ? 1 : 0;
+    std::string line = "{\"withdrawals\":" + std::to_string(withdrawals) + ",\"pending\":[";
+    bool first = true;
+    for (const Reminder& r : recorded->pending()) {
+        if (!first) line += ",";
+        first = false;
+        line += "{\"delay_seconds\":" + std::to_string(r.delay_seconds) +
+                ",\"title\":" + json_string(r.title) + ",\"message\":" + json_string(r.message) +
+                "}";
+    }
+    out_ << line << "]}\n";
 }
 
 void ScriptDriver::print_log() {

@@ -62,6 +62,7 @@ private:
     void print_texts();
     void print_prefs();
     void print_log();
+    void print_reminders();
 
     Game& game_;
     std::ostream& out_;

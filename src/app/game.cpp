@@ -3,6 +3,7 @@
 #include "app/modules.hpp"
 #include "backends/headless/recording_audio.hpp"
 #include "backends/local/house_ads.hpp"
+#include "backends/headless/recording_notifications.hpp"
 #include "backends/local/local_game_services.hpp"
 #include "online/game_services.hpp"
 #include "platform/audio/audio.hpp"
@@ -106,6 +107,13 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
             throw StartupError(e.what());
         }
     }
+    if (options_.notifications) {
+        notifications_ = options_.notifications(*queue_, *log_, *content_);
+    } else {
+        auto recording = std::make_unique<RecordingNotifications>();
+        recorded_reminders_ = recording.get();
+        notifications_ = std::move(recording);
+    }
     for (const auto& note : notices_)
         log_->error(note);
     ads_ = std::make_unique<AdService>(*ad_network_, *queue_);
@@ -118,6 +126,7 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     runtime_.animations = &content_->animations();
     runtime_.game_services = game_services_.get();
     runtime_.ads = ads_.get();
+    runtime_.notifications = notifications_.get();
     runtime_.data_dir = data_->path();
     use_audio(recording_audio_.get());
     GameServices::install(game_services_.get(), log_.get());
@@ -198,6 +207,11 @@ bool Game::save_now() {
 void Game::go_background() {
     director_->set_paused(true);
     save_now();
+}
+
+bool Game::quit() {
+    director_->set_paused(true);
+    return save_now();
 }
 
 void Game::go_foreground() {

@@ -25,9 +25,11 @@ class Log;
 class LocalGameServices;
 class MainThreadQueue;
 class Mixer;
+class Notifications;
 class Prefs;
 class Random;
 class RecordingAudio;
+class RecordingNotifications;
 class SqlitePrefsStore;
 struct Screen;
 
@@ -41,6 +43,9 @@ struct GameOptions {
     std::function<std::unique_ptr<GameServicesProvider>(MainThreadQueue&)> game_services;
     // The same for the ad network (by default the house ads of the settings).
     std::function<std::unique_ptr<AdNetwork>(const ContentDir&, Log&)> ad_network;
+    // The desktop's reminder service; by default reminders are only recorded (tests, scripts).
+    std::function<std::unique_ptr<Notifications>(MainThreadQueue&, Log&, const ContentDir&)>
+        notifications;
 };
 
 class Game {
@@ -60,6 +65,9 @@ public:
     void end_frame();
     void go_background();
     void go_foreground();
+    // Leaving as a player does: the game goes to the background (where reminders are set) and
+    // everything is saved; false (said in the log) if the save failed.
+    bool quit();
     // Writes everything unsaved; returns false (and says why in the log) if it could not.
     bool save_now();
 
@@ -69,6 +77,8 @@ public:
     Log& log() { return *log_; }
     Scene* scene() { return director_->current(); }
     RecordingAudio* recording_audio() { return recording_audio_.get(); }
+    // What the game asked of the reminder service, unless a real one was given.
+    RecordingNotifications* recorded_reminders() { return recorded_reminders_; }
     GameServicesProvider& game_services() { return *game_services_; }
     LocalGameServices* local_boards() { return local_boards_; }
     AdNetwork& ad_network() { return *ad_network_; }
@@ -101,6 +111,8 @@ private:
     LocalGameServices* local_boards_ = nullptr;
     std::unique_ptr<AdNetwork> ad_network_;
     std::unique_ptr<AdService> ads_;
+    std::unique_ptr<Notifications> notifications_;
+    RecordingNotifications* recorded_reminders_ = nullptr;
     Runtime runtime_;
     std::unique_ptr<Director> director_;
     std::vector<std::unique_ptr<GameModule>> modules_;

@@ -15,6 +15,12 @@
 #ifdef KLIPSO_HAS_WINDOW
 #include "backends/sdl/sdl_app.hpp"
 #endif
+#ifndef __EMSCRIPTEN__
+#include "backends/linux/systemd_reminders.hpp"
+#include "platform/content/content_dir.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/main_queue.hpp"
+#endif
 
 namespace fs = std::filesystem;
 using namespace klipso;
@@ -34,6 +40,18 @@ fs::path find_content_root(const char* argv0) {
     return KLIPSO_SOURCE_DATA_DIR;
 }
 
+#ifndef __EMSCRIPTEN__
+// The player's desktop shows the reminders, with the game's own icon from its data folder.
+std::unique_ptr<Notifications> desktop_reminders(MainThreadQueue& queue, Log& log,
+                                                 const ContentDir& content) {
+    ReminderSettings settings;
+    settings.icon = content.asset_path("icon/klipso-clicker-256.png");
+    return std::make_unique<SystemdReminders>(settings, [&queue, &log](std::string line) {
+        queue.post([&log, line = std::move(line)] { log.info(line); });
+    });
+}
+#endif
+
 int run_headless(Game& game, const std::string& script) {
     ScriptDriver driver(game, std::cout, std::cerr);
     game.start();
@@ -42,7 +60,7 @@ int run_headless(Game& game, const std::string& script) {
         return 1;
     }
     const int status = driver.run_file(script, std::cerr);
-    if (!game.save_now()) return status ? status : 1;
+    if (!game.quit()) return status ? status : 1;
     return status;
 }
 
@@ -79,6 +97,10 @@ int main(int argc, char** argv) {
         if (verbose || level > 0)
             std::cerr << (level > 0 ? "klipso: " : "klipso (info): ") << line << "\n";
     };
+#ifndef __EMSCRIPTEN__
+    // Only a game played by a person sets reminders on the desktop: a script never does.
+    if (!headless && script.empty()) options.notifications = desktop_reminders;
+#endif
 
     try {
         Game game(options);

@@ -31,6 +31,20 @@ inline constexpr std::string_view subscribers_text = "Menus/MainMenu/Channel/Sub
 inline constexpr std::string_view views_text = "Menus/MainMenu/Channel/Views";
 inline constexpr std::string_view likes_text = "Menus/MainMenu/Channel/Likes";
 inline constexpr std::string_view dislikes_text = "Menus/MainMenu/Channel/Dislikes";
+inline constexpr std::string_view channel_card = "Menus/MainMenu/Channel";
+inline constexpr std::string_view subscribe_button = "Menus/MainMenu/Channel/SubscribeButton";
+inline constexpr std::string_view like_button = "Menus/MainMenu/Channel/LikeButton";
+inline constexpr std::string_view dislike_button = "Menus/MainMenu/Channel/DislikeButton";
+
+// The tapping challenge under the channel card, and its double-XP announcement.
+inline constexpr std::string_view challenge = "Menus/MainMenu/Challenge";
+inline constexpr std::string_view challenge_badge = "Menus/MainMenu/Challenge/Badge";
+inline constexpr std::string_view challenge_bar = "Menus/MainMenu/Challenge/Bar";
+inline constexpr std::string_view challenge_bar_text = "Menus/MainMenu/Challenge/Bar/BarText";
+inline constexpr std::string_view challenge_filling_caption = "Menus/MainMenu/Challenge/wyzwanie";
+inline constexpr std::string_view challenge_double_xp_caption =
+    "Menus/MainMenu/Challenge/podwojny_exp_trwa";
+inline constexpr std::string_view double_xp_announcement = "Overlays/DoubleXp";
 
 // The heads-up display.
 inline constexpr std::string_view per_tap = "HUD/PerTap";
@@ -86,6 +100,7 @@ inline constexpr std::string_view instructions = "Overlays/Instructions";
 inline constexpr std::string_view credits = "Overlays/Credits";
 inline constexpr std::string_view gift_offer = "Overlays/GiftOffer";
 inline constexpr std::string_view double_coins_offer = "Overlays/DoubleCoinsOffer";
+inline constexpr std::string_view double_xp_icon = "Overlays/Settings/Card/DoubleXpRow/Icon";
 
 // The in-game board screen.
 inline constexpr std::string_view leaderboards = "Overlays/Leaderboards";

@@ -1,41 +1,16 @@
 #include "events/events_module.hpp"
 
 #include "core/click.hpp"
+#include "core/paths.hpp"
 #include "events/channel_buttons.hpp"
 #include "events/notification_controller.hpp"
 #include "events/quick_time_event.hpp"
 #include "platform/content/content_dir.hpp"
 #include "platform/scene/wiring.hpp"
 
-#include <string>
-
 namespace klipso {
 
-namespace paths {
-constexpr const char* tuber = "Menus/MainMenu/Video/Tuber";
-constexpr const char* channel_card = "Menus/MainMenu/Channel";
-constexpr const char* subscribe_button = "Menus/MainMenu/Channel/SubscribeButton";
-constexpr const char* like_button = "Menus/MainMenu/Channel/LikeButton";
-constexpr const char* dislike_button = "Menus/MainMenu/Channel/DislikeButton";
-constexpr const char* challenge = "Menus/MainMenu/Challenge";
-constexpr const char* challenge_badge = "Menus/MainMenu/Challenge/Badge";
-constexpr const char* challenge_bar = "Menus/MainMenu/Challenge/Bar";
-constexpr const char* challenge_bar_text = "Menus/MainMenu/Challenge/Bar/BarText";
-constexpr const char* challenge_filling_caption = "Menus/MainMenu/Challenge/wyzwanie";
-constexpr const char* challenge_double_xp_caption = "Menus/MainMenu/Challenge/podwojny_exp_trwa";
-constexpr const char* double_xp_announcement = "Overlays/DoubleXp";
-constexpr const char* double_xp_icon = "Overlays/Settings/Card/DoubleXpRow/Icon";
-} // namespace paths
-
 namespace {
-
-Click& find_click(const Wiring& w) {
-    Click* click = w.object(paths::tuber).get<Click>();
-    if (!click)
-        throw ContentError("layout of scene \"main\"", paths::tuber,
-                           "has no Click for the channel's toggles");
-    return *click;
-}
 
 void install_subscribe(const Wiring& w, const EventLooks& looks, Click& click) {
     auto& sub = w.object(paths::subscribe_button).add<subbtn>();
@@ -104,10 +79,9 @@ EventsModule::EventsModule(const ContentDir& content)
       reminders_(ReminderTable::read(
           JsonField(content.read("reminders.json"), "content/reminders.json", ""))) {}
 
-void EventsModule::install(Scene& scene) {
-    if (scene.number() != 1) return;
+void EventsModule::install_main(Scene& scene) {
     const Wiring w(scene, "the channel events");
-    Click& click = find_click(w);
+    Click& click = w.component<Click>(paths::tuber);
     install_subscribe(w, looks_, click);
     install_thumbs(w, looks_, click);
     install_challenge(w, looks_);

@@ -29,7 +29,7 @@ class EventsModule final : public GameModule {
 public:
     // Reads content/events.json and content/reminders.json.
     explicit EventsModule(const ContentDir& content);
-    void install(Scene& scene) override;
+    void install_main(Scene& scene) override;
 
 private:
     EventLooks looks_;

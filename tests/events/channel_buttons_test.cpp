@@ -12,21 +12,14 @@ namespace klipso {
 namespace {
 
 using test::TestGame;
-using test::TestGameOptions;
 
 constexpr const char* kSubscribe = "Menus/MainMenu/Channel/SubscribeButton";
 constexpr const char* kUp = "Menus/MainMenu/Channel/LikeButton";
 constexpr const char* kDown = "Menus/MainMenu/Channel/DislikeButton";
 
-TestGameOptions past_first_run() {
-    TestGameOptions o;
-    o.first_run_done = true;
-    return o;
-}
-
 class ChannelToggles : public ::testing::Test {
 protected:
-    TestGame play{past_first_run()};
+    TestGame play{{.first_run_done = true}};
     Click& click() { return play.component<Click>(); }
     likebtn& thumbs() { return play.component<likebtn>(); }
     subbtn& sub() { return play.component<subbtn>(); }

@@ -14,7 +14,6 @@ namespace klipso {
 namespace {
 
 using test::TestGame;
-using test::TestGameOptions;
 
 constexpr const char* kBar = "Menus/MainMenu/Challenge/Bar";
 constexpr const char* kBarText = "Menus/MainMenu/Challenge/Bar/BarText";
@@ -23,15 +22,9 @@ constexpr const char* kAnnouncement = "Overlays/DoubleXp";
 constexpr const char* kFillingCaption = "Menus/MainMenu/Challenge/wyzwanie";
 constexpr const char* kDoubleXpCaption = "Menus/MainMenu/Challenge/podwojny_exp_trwa";
 
-TestGameOptions past_first_run() {
-    TestGameOptions o;
-    o.first_run_done = true;
-    return o;
-}
-
 class Challenge : public ::testing::Test {
 protected:
-    TestGame play{past_first_run()};
+    TestGame play{{.first_run_done = true}};
     quicktimeevent& qte() { return play.component<quicktimeevent>(); }
     Click& click() { return play.component<Click>(); }
     void taps(int n) {

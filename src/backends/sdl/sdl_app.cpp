@@ -42,8 +42,8 @@ int run_window(Game& game, const std::string& script) {
     }
     game.start();
     const int status = script.empty() ? front->run() : play_script(game, *front, script);
-    const bool saved = game.save_now(); // while the scene is there to write what it holds
-    front.reset();                      // the scene and the window go; the saved state stays
+    const bool saved = game.quit(); // while the scene is there: reminders set, everything saved
+    front.reset();                  // the scene and the window go; the saved state stays
     return status != 0 ? status : saved ? 0 : 1;
 }
 
