@@ -137,19 +137,11 @@ void SystemdReminders::handle(const Request& request) {
     if (!why_not.empty()) say_("The reminder " + unit + " was not set: " + why_not + ".");
 }
 
-// Decided once, at the first request: the log says why not only the first time.
+// Decided once, at the first request: the log says why not only the first time. The session
+// comes first: without one, the tools would not help.
 bool SystemdReminders::available() {
     if (manager_ != Manager::Unknown) return manager_ == Manager::Present;
     manager_ = Manager::Absent;
-    if (find_on_path("systemd-run").empty()) {
-        off("systemd-run is not installed");
-        return false;
-    }
-    notify_send_ = find_on_path("notify-send");
-    if (notify_send_.empty()) {
-        off("notify-send is not installed (Debian package libnotify-bin)");
-        return false;
-    }
     const std::vector<std::string> ask = reminder_commands::manager_present();
     std::string why_not;
     const auto exit = run_and_wait(ask, settings_.answer_wait, &why_not);
@@ -164,6 +156,15 @@ bool SystemdReminders::available() {
     if (!exit->ok()) {
         off("no user service manager answers \"systemctl --user\" (exit status " +
             std::to_string(exit->status) + ")");
+        return false;
+    }
+    if (find_on_path("systemd-run").empty()) {
+        off("systemd-run is not installed");
+        return false;
+    }
+    notify_send_ = find_on_path("notify-send");
+    if (notify_send_.empty()) {
+        off("notify-send is not installed (Debian package libnotify-bin)");
         return false;
     }
     manager_ = Manager::Present;
