@@ -2,8 +2,8 @@
 
 #include "app/modules.hpp"
 #include "backends/headless/recording_audio.hpp"
-#include "backends/local/house_ads.hpp"
 #include "backends/headless/recording_notifications.hpp"
+#include "backends/local/house_ads.hpp"
 #include "backends/local/local_game_services.hpp"
 #include "online/game_services.hpp"
 #include "platform/audio/audio.hpp"
