@@ -2,6 +2,8 @@
 
 #include "core/keys.hpp"
 #include "core/numbers.hpp"
+#include "core/saturating.hpp"
+#include "core/sound_values.hpp"
 #include "online/game_services.hpp"
 #include "platform/prefs/prefs.hpp"
 
@@ -20,15 +22,17 @@ void apply_ladder(TextElement* element, float value, std::span<const SizeStep> l
 void Click::create() {
     prefs().set_int(keys::mnoznik, 0); // double coins never survive a restart
     if (lvlupsource) lvlupsource->clip = lvlupsound;
-    gold = prefs().get_float(keys::gold, 0.0f);
-    exp = prefs().get_float(keys::exp, 0.0f);
-    expMax = prefs().get_float(keys::expMax, 100.0f);
-    lvl = prefs().get_int(keys::lvl, 1);
-    goldperclick = prefs().get_int(keys::goldperclick, 1);
-    suby = prefs().get_float(keys::suby, 0.0f);
+    const Prefs& p = prefs();
+    gold = sound_amount(log(), keys::gold, p.get_float(keys::gold, 0.0f), 0.0f);
+    exp = sound_amount(log(), keys::exp, p.get_float(keys::exp, 0.0f), 0.0f);
+    expMax = sound_need(log(), keys::expMax, p.get_float(keys::expMax, 100.0f), 100.0f);
+    // Levels start at 1 and the last one cannot level up.
+    lvl = sound_whole(log(), keys::lvl, p.get_int(keys::lvl, 1), 1, INT32_MAX - 1);
+    goldperclick = sound_whole(log(), keys::goldperclick, p.get_int(keys::goldperclick, 1), 1, INT32_MAX);
+    suby = sound_amount(log(), keys::suby, p.get_float(keys::suby, 0.0f), 0.0f);
     set_text(suby_text, number_text(suby) + " subskrypcji");
-    wyswietlenia = prefs().get_float(keys::wyswietlenia, 0.0f);
-    like = prefs().get_float(keys::like, 0.0f);
+    wyswietlenia = sound_amount(log(), keys::wyswietlenia, p.get_float(keys::wyswietlenia, 0.0f), 0.0f);
+    like = sound_amount(log(), keys::like, p.get_float(keys::like, 0.0f), 0.0f);
     last_saved_ = fields(); // as the saved state holds them
     update_dislikes();      // shown from the first frame, which writes the count texts first
     prefs().set_int(keys::doubleexp, 0); // nor does double XP
@@ -129,7 +133,7 @@ void Click::level_up() {
         set_text(pluswyswietlenia, "+ " + whole_number(views) + (en ? " views" : " wyświetleń"));
         set_text(pluslike, "+ " + whole_number(likes) + (en ? " likes" : " łapek"));
     }
-    lvl += 1;
+    lvl = saturating_add(lvl, 1);
     p.set_float(keys::expMax, expMax);
     // Saved with the XP need at once: a save written before the next frame must not hold the
     // new need with the old level.

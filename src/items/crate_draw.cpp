@@ -2,7 +2,7 @@
 
 #include "core/keys.hpp"
 #include "core/numbers.hpp"
-#include "items/saturating.hpp"
+#include "core/saturating.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/random.hpp"
 

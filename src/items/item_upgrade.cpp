@@ -4,7 +4,8 @@
 #include "core/keys.hpp"
 #include "core/numbers.hpp"
 #include "items/item_panel.hpp"
-#include "items/saturating.hpp"
+#include "core/saturating.hpp"
+#include "core/sound_values.hpp"
 #include "platform/prefs/prefs.hpp"
 
 #include <cstring>
@@ -41,10 +42,12 @@ ItemSlot& ItemUpgrade::slot() const {
 void ItemUpgrade::create() {
     const Prefs& p = prefs();
     ItemSlot& s = slot();
-    s.klik = p.get_int(row_.keys.klik, row_.upgrade.klik);
-    s.cost = p.get_float(row_.keys.cost, row_.upgrade.cost);
-    s.lvl = p.get_int(row_.keys.itemek_lvl, 0);
-    s.maxilosc = p.get_int(row_.keys.maxilosc, 1);
+    // Bonuses, levels and prices only grow, and an upgrade needs at least one copy.
+    s.klik = sound_whole(log(), row_.keys.klik, p.get_int(row_.keys.klik, row_.upgrade.klik), 0, INT32_MAX);
+    s.cost = sound_price(log(), row_.keys.cost, p.get_float(row_.keys.cost, row_.upgrade.cost),
+                         row_.upgrade.cost);
+    s.lvl = sound_whole(log(), row_.keys.itemek_lvl, p.get_int(row_.keys.itemek_lvl, 0), 0, INT32_MAX);
+    s.maxilosc = sound_whole(log(), row_.keys.maxilosc, p.get_int(row_.keys.maxilosc, 1), 1, INT32_MAX);
     if (btn && btn->button) btn->button->interactable = false;
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/click.hpp"
 #include "core/keys.hpp"
-#include "items/saturating.hpp"
+#include "core/saturating.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/log.hpp"
 #include "shop/price.hpp"

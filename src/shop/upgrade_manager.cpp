@@ -2,7 +2,7 @@
 
 #include "core/click.hpp"
 #include "core/keys.hpp"
-#include "items/saturating.hpp"
+#include "core/saturating.hpp"
 
 namespace klipso {
 

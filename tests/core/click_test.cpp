@@ -3,9 +3,14 @@
 #include "core/click.hpp"
 #include "core/keys.hpp"
 #include "platform/prefs/sqlite_store.hpp"
+#include "platform/services/log.hpp"
 #include "support/test_game.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cfloat>
+#include <limits>
+#include <map>
 
 namespace klipso {
 namespace {
@@ -274,6 +279,81 @@ TEST(ClickSaving, WhatChangedSinceTheLastFrameIsSavedOnQuit) {
     TestGame again(dir.path(), {});
     EXPECT_EQ(again.prefs().get_float(keys::gold, 0), 250.0f);
     EXPECT_EQ(again.prefs().get_int(keys::goldperclick, 0), 4);
+}
+
+// What an edited or damaged save may hold, and what the player state reads it as.
+TEST(ClickLoading, ValuesNoPlayCouldProduceAreReadAsTheNearestSoundValue) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
+    struct Value {
+        std::string_view key;
+        PrefValue saved;
+        double loaded;
+        bool repaired;
+    };
+    const std::vector<std::vector<Value>> saves = {
+        {{keys::gold, nan, 0, true}, {keys::exp, nan, 0, true}, {keys::expMax, nan, 100, true},
+         {keys::lvl, -4, 1, true}, {keys::goldperclick, -7, 1, true}, {keys::suby, nan, 0, true},
+         {keys::wyswietlenia, nan, 0, true}, {keys::like, nan, 0, true}},
+        {{keys::gold, -inf, 0, true}, {keys::exp, -1.0f, 0, true}, {keys::expMax, 0.0f, 100, true},
+         {keys::lvl, 0, 1, true}, {keys::goldperclick, 0, 1, true}, {keys::suby, -3.0f, 0, true},
+         {keys::wyswietlenia, -inf, 0, true}, {keys::like, -1.0f, 0, true}},
+        {{keys::gold, inf, FLT_MAX, true}, {keys::expMax, inf, FLT_MAX, true},
+         {keys::lvl, top, top - 1, true},
+         {keys::suby, inf, FLT_MAX, true}},
+        // What a long game reaches honestly stays.
+        {{keys::gold, 1e30f, 1e30f, false}, {keys::expMax, 1e20f, 1e20f, false},
+         {keys::lvl, 2000000, 2000000, false}, {keys::goldperclick, top, top, false},
+         {keys::like, 1e12f, 1e12f, false}},
+    };
+    for (const auto& values : saves) {
+        test::TempDir dir;
+        {
+            SqlitePrefsStore store(dir.path() / "prefs.sqlite3");
+            Prefs p;
+            p.attach(store);
+            for (const auto& v : values) {
+                if (const auto* f = std::get_if<float>(&v.saved)) p.set_float(v.key, *f);
+                else p.set_int(v.key, std::get<std::int32_t>(v.saved));
+            }
+            p.flush();
+        }
+        TestGame play(dir.path(), {});
+        const Click& click = play.component<Click>();
+        const std::map<std::string_view, double> fields = {
+            {keys::gold, click.gold}, {keys::exp, click.exp}, {keys::expMax, click.expMax},
+            {keys::lvl, click.lvl}, {keys::goldperclick, click.goldperclick},
+            {keys::suby, click.suby}, {keys::wyswietlenia, click.wyswietlenia},
+            {keys::like, click.like}};
+        for (const auto& v : values) {
+            EXPECT_EQ(fields.at(v.key), v.loaded) << v.key;
+            int lines = 0;
+            for (const auto& line : play.game().log().recent())
+                lines += line.text.find("saved \"" + std::string(v.key) + "\"") != std::string::npos;
+            EXPECT_EQ(lines, v.repaired ? 1 : 0) << v.key;
+        }
+    }
+}
+
+TEST(ClickLoading, TheLastLevelStaysTheLast) {
+    test::TempDir dir;
+    {
+        SqlitePrefsStore store(dir.path() / "prefs.sqlite3");
+        Prefs p;
+        p.attach(store);
+        p.set_int(keys::lvl, std::numeric_limits<std::int32_t>::max() - 1);
+        p.set_float(keys::exp, 100.0f);
+        p.flush();
+    }
+    TestGame play(dir.path(), {});
+    Click& click = play.component<Click>();
+    play.frames(1);
+    EXPECT_EQ(click.lvl, std::numeric_limits<std::int32_t>::max());
+    click.exp = click.expMax;
+    play.frames(1);
+    EXPECT_EQ(click.lvl, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(click.exp, 0.0f);
 }
 
 } // namespace

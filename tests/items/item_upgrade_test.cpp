@@ -3,7 +3,11 @@
 
 #include "items_play.hpp"
 
+#include "platform/services/log.hpp"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <limits>
 
 namespace klipso {
@@ -106,6 +110,31 @@ TEST(ItemUpgrade, NaNCoinsFromADamagedSavePayForNothing) {
     p.upgrade(1).Upgrade();
     EXPECT_EQ(p.slot(1).lvl, 0);
     EXPECT_EQ(p.prefs().get_int("baseilosc1", -1), 1);
+}
+
+TEST(ItemUpgrade, SavedValuesNoPlayCouldProduceAreReadAsSoundOnes) {
+    ItemsPlay p;
+    Prefs& saved = p.prefs();
+    const keys::ItemKeys one(1), two(2), three(3);
+    saved.set_float(one.cost, -500.0f); // would pay the player for the unlock
+    saved.set_int(one.maxilosc, 0);     // would unlock without a copy
+    saved.set_int(one.itemek_lvl, -2);
+    saved.set_int(one.klik, -9); // would take coins per tap away
+    saved.set_float(two.cost, std::numeric_limits<float>::quiet_NaN()); // never affordable
+    saved.set_int(two.maxilosc, -3);
+    saved.set_float(three.cost, std::numeric_limits<float>::infinity()); // doubled past the top
+    p.play.restart();
+    EXPECT_EQ(p.slot(1).cost, 10000.0f);
+    EXPECT_EQ(p.slot(1).maxilosc, 1);
+    EXPECT_EQ(p.slot(1).lvl, 0);
+    EXPECT_EQ(p.slot(1).klik, 0);
+    EXPECT_EQ(p.slot(2).cost, 10000.0f);
+    EXPECT_EQ(p.slot(2).maxilosc, 1);
+    EXPECT_TRUE(std::isinf(p.slot(3).cost));
+    int lines = 0;
+    for (const auto& line : p.play.game().log().recent())
+        lines += line.text.find("cannot come from play") != std::string::npos;
+    EXPECT_EQ(lines, 6);
 }
 
 TEST(ItemUpgrade, AnEnabledButtonStaysPressableWhenTheCoinsRunShort) {
