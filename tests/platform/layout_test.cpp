@@ -172,12 +172,12 @@ TEST(Wiring, AMissingPartNamesTheObjectWhatIsMissingAndWhoNeededIt) {
         return std::string("no error");
     };
     EXPECT_EQ(error([&] { w.list("Plain"); }),
-              "layout of scene \"test\": Plain: a stack for its copies needed by the shop");
+              "content/scenes/test: Plain: a stack for its copies needed by the shop");
     const std::string no_ticker = error([&] { w.component<Ticker>("Plain"); });
-    EXPECT_TRUE(no_ticker.starts_with("layout of scene \"test\": Plain: a ")) << no_ticker;
+    EXPECT_TRUE(no_ticker.starts_with("content/scenes/test: Plain: a ")) << no_ticker;
     EXPECT_TRUE(no_ticker.ends_with("Ticker component, needed by the shop")) << no_ticker;
     EXPECT_EQ(error([&] { w.component<Ticker>("Nowhere"); }),
-              "layout of scene \"test\": Nowhere: no such object, needed by the shop");
+              "content/scenes/test: Nowhere: no such object, needed by the shop");
     scene.find("Plain")->add<Ticker>();
     EXPECT_NO_THROW(w.component<Ticker>("Plain"));
 }

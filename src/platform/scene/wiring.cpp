@@ -6,8 +6,9 @@
 
 namespace klipso {
 
+// Every scene's layout lives under content/scenes/ by the scene's name (main/, start.json).
 void Wiring::missing(std::string_view path, std::string_view what) const {
-    throw ContentError("layout of scene \"" + scene_.name() + "\"", std::string(path),
+    throw ContentError("content/scenes/" + scene_.name(), std::string(path),
                        std::string(what) + " needed by " + who_);
 }
 
