@@ -29,6 +29,11 @@ bool fully_opaque(const SDL_Surface* s, SDL_Rect region) {
     return true;
 }
 
+// Art of a megabyte or so (a portrait, a panel, a background), not an icon.
+bool large(const ImageInfo& image) {
+    return static_cast<long long>(image.width) * image.height >= 256 * 256;
+}
+
 SDL_Surface* blank(int w, int h) {
     return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
 }
@@ -114,6 +119,7 @@ const ImageInfo& ImageCache::info(const std::string& sprite_id) {
 }
 
 SDL_Surface* ImageCache::pixels(Entry& e) {
+    e.pixels_used = frame_;
     if (e.pixels || e.file.empty()) return e.pixels;
     if (decoder_) e.pixels = decoder_->take(e.file);
     if (!e.pixels) {
@@ -158,6 +164,7 @@ void ImageCache::load(const std::string& sprite_id, Entry& e) {
 
 SDL_Texture* ImageCache::texture(const std::string& sprite_id) {
     Entry& e = entry(sprite_id);
+    e.texture_used = frame_;
     if (e.texture || !e.info.usable) return e.texture;
     if (SDL_Surface* p = pixels(e)) e.texture = upload(renderer_, p, SDL_ScaleModeLinear);
     return e.texture;
@@ -235,6 +242,21 @@ SDL_Texture* ImageCache::compose(SDL_Texture* source, const std::vector<SlicePar
     return panel;
 }
 
+std::size_t ImageCache::large_decoded_bytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [id, e] : images_)
+        if (e.pixels && large(e.info))
+            bytes += static_cast<std::size_t>(e.pixels->pitch) * e.pixels->h;
+    return bytes;
+}
+
+std::size_t ImageCache::full_size_bytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [id, e] : images_)
+        if (e.texture) bytes += static_cast<std::size_t>(e.info.width) * e.info.height * 4;
+    return bytes;
+}
+
 bool ImageCache::would_decode(const std::string& sprite_id) const {
     auto it = images_.find(sprite_id);
     if (it == images_.end()) return true;
@@ -259,22 +281,30 @@ void ImageCache::end_frame() {
     // What was decoded ahead for this frame and not drawn after all is not kept.
     if (decoder_ && !decoding_ahead_.empty()) decoder_->forget(decoding_ahead_);
     decoding_ahead_.clear();
-    // Decoded pixels serve the copies made in the frames just after loading; then they go.
+    // Decoded pixels serve the copies made in the frames just after loading; then they go: at
+    // once for large art, which is seldom drawn at a new size, once no longer drawn for the rest.
     std::size_t freed = 0;
     for (auto& [id, e] : images_)
-        if (e.pixels && e.last_used + 2 < frame_) {
+        if (e.pixels && (large(e.info) ? e.pixels_used : e.last_used) + 2 < frame_) {
             freed +=
                 static_cast<std::size_t>(e.pixels->pitch) * static_cast<std::size_t>(e.pixels->h);
             SDL_FreeSurface(e.pixels);
             e.pixels = nullptr;
         }
-    // A screen full of new art frees many megabytes at once, which the allocator would keep.
+        // A screen full of new art frees many megabytes at once, which the allocator would keep.
 #ifdef __GLIBC__ // glibc's own call; other allocators give memory back by themselves or never
     if (freed >= kTrimAfter) malloc_trim(0);
 #else
     (void)freed;
 #endif
     if (frame_ % 60 != 0) return;
+    // Large art is drawn at its own size only while it moves or turns (a panel popping up): that
+    // texture is not kept once it rests.
+    for (auto& [id, e] : images_)
+        if (e.texture && large(e.info) && e.texture_used + kKeepFrames < frame_) {
+            release(e.texture);
+            e.texture = nullptr;
+        }
     // Copies are small: a screen left a while ago comes back at once, unless they add up.
     std::size_t bytes = 0;
     for (const auto& [key, copy] : shrunk_)

@@ -59,9 +59,10 @@ std::filesystem::path image_file(const std::filesystem::path& assets, const std:
 class ImageCache {
 public:
     using Complaint = std::function<void(const std::string&)>;
-    // Copies not drawn for this many frames are let go once all copies together pass the budget.
+    // Textures of large art at its own size not drawn for this many frames are let go, and
+    // copies too once all copies together pass the budget.
     static constexpr std::uint64_t kKeepFrames = 300;
-    static constexpr std::size_t kCopyBudget = 32u << 20;
+    static constexpr std::size_t kCopyBudget = 8u << 20;
     static constexpr std::size_t kTrimAfter = 8u << 20; // freed pixels handed back to the system
 
     // `decoder`, if given, may hold files already decoded ahead of time.
@@ -99,6 +100,9 @@ public:
     std::size_t decodes() const { return decodes_; }
     std::size_t shrunk_copies() const { return shrunk_.size(); }
     std::size_t composed_panels() const { return composed_.size(); }
+    // Bytes of large art's decoded files held, and of all textures at a file's own size.
+    std::size_t large_decoded_bytes() const;
+    std::size_t full_size_bytes() const;
 
 private:
     struct Entry {
@@ -106,7 +110,9 @@ private:
         std::filesystem::path file;
         SDL_Texture* texture = nullptr;
         SDL_Surface* pixels = nullptr; // decoded, ARGB; kept while copies are being made
-        std::uint64_t last_used = 0;
+        std::uint64_t last_used = 0;   // drawn
+        std::uint64_t pixels_used = 0; // made a texture or a copy
+        std::uint64_t texture_used = 0;
     };
     struct Copy {
         SDL_Texture* texture = nullptr;

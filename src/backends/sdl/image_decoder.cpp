@@ -20,13 +20,34 @@ ImageDecoder::ImageDecoder(unsigned threads) : thread_count_(std::max(1u, thread
     // while another is still working them out may pick slower, differently rounding blitters
     // for good. Worked out here, before any thread, every frame comes out the same.
     SDL_HasSSE2();
-    start_threads();
 }
 
-void ImageDecoder::start_threads() {
-    stopping_ = false;
-    for (unsigned i = 0; i < thread_count_; ++i)
+// Called with the lock held.
+void ImageDecoder::start_threads(std::size_t count) {
+    working_ += count;
+    for (std::size_t i = 0; i < count; ++i)
         threads_.emplace_back([this] { work(); });
+}
+
+// Threads that ended have left their work: joining them takes no time.
+void ImageDecoder::join_ended() {
+    std::vector<std::thread::id> ended;
+    {
+        std::lock_guard lock(mutex_);
+        ended.swap(ended_);
+    }
+    for (const auto& id : ended) {
+        const auto it = std::find_if(threads_.begin(), threads_.end(),
+                                     [&id](const std::thread& t) { return t.get_id() == id; });
+        if (it == threads_.end()) continue;
+        it->join();
+        threads_.erase(it);
+    }
+}
+
+std::size_t ImageDecoder::threads() const {
+    std::lock_guard lock(mutex_);
+    return working_;
 }
 
 ImageDecoder::~ImageDecoder() {
@@ -44,6 +65,8 @@ void ImageDecoder::release() {
         t.join();
     threads_.clear();
     std::lock_guard lock(mutex_);
+    ended_.clear();
+    stopping_ = false;
     for (auto& [file, slot] : slots_)
         SDL_FreeSurface(slot.pixels);
     slots_.clear();
@@ -54,6 +77,7 @@ void ImageDecoder::ask(std::vector<std::filesystem::path> files) {
     std::sort(files.begin(), files.end(), [&ec](const auto& a, const auto& b) {
         return std::filesystem::file_size(a, ec) > std::filesystem::file_size(b, ec);
     });
+    join_ended(); // only this thread starts and joins them
     {
         std::lock_guard lock(mutex_);
         for (auto& f : files) {
@@ -63,8 +87,9 @@ void ImageDecoder::ask(std::vector<std::filesystem::path> files) {
             else
                 it->second.forgotten = false;
         }
+        const std::size_t wanted = std::min<std::size_t>(thread_count_, queue_.size());
+        if (wanted > working_) start_threads(wanted - working_);
     }
-    if (threads_.empty()) start_threads(); // only this thread starts and stops them
     changed_.notify_all();
 }
 
@@ -96,9 +121,12 @@ void ImageDecoder::work() {
     for (;;) {
         std::filesystem::path file;
         {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-            if (stopping_) return;
+            std::lock_guard lock(mutex_);
+            if (stopping_ || queue_.empty()) {
+                --working_;
+                ended_.push_back(std::this_thread::get_id());
+                return;
+            }
             file = std::move(queue_.front());
             queue_.pop_front();
         }

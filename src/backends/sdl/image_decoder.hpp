@@ -5,8 +5,9 @@
 // surfaces are made here (no renderer, no video): textures are made on the game's thread from
 // what is handed over.
 //
-// Implements: a small pool of decoding threads, asked-for files decoded biggest first, handing
-// a decoded file over once (waiting for it if it is still being decoded).
+// Implements: a small pool of decoding threads that end when nothing is left to decode (a game
+// at rest keeps none), asked-for files decoded biggest first, handing a decoded file over once
+// (waiting for it if it is still being decoded).
 
 #include <condition_variable>
 #include <cstddef>
@@ -29,8 +30,7 @@ public:
     ImageDecoder(const ImageDecoder&) = delete;
     ImageDecoder& operator=(const ImageDecoder&) = delete;
 
-    // Queues files to decode, largest first (they take longest); starts the threads again if
-    // they were released.
+    // Queues files to decode, largest first (they take longest), starting threads for them.
     void ask(std::vector<std::filesystem::path> files);
     // The decoded ARGB surface of `file` (the caller owns it), waiting if it is on its way;
     // nullptr if it was never asked for (or could not be read).
@@ -40,6 +40,8 @@ public:
     void forget(const std::vector<std::filesystem::path>& files);
     // The start is over: the threads stop and what was not handed over is freed.
     void release();
+    // Threads that have not yet ended (they end once the queue is empty).
+    std::size_t threads() const;
 
 private:
     struct Slot {
@@ -47,15 +49,18 @@ private:
         bool forgotten = false; // freed as soon as it is decoded
         SDL_Surface* pixels = nullptr;
     };
-    void start_threads();
+    void start_threads(std::size_t count);
+    void join_ended();
     void work();
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::filesystem::path> queue_;
     std::map<std::filesystem::path, Slot> slots_;
     bool stopping_ = false;
     unsigned thread_count_;
+    std::size_t working_ = 0;            // threads that have not ended
+    std::vector<std::thread::id> ended_; // threads that ended and are not joined yet
     std::vector<std::thread> threads_;
 };
 

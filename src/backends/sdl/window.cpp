@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace klipso::sdl {
 
@@ -72,6 +75,13 @@ void use_software_renderer() {
 } // namespace
 
 VideoSystem::VideoSystem() {
+#ifdef __GLIBC__
+    // Decoded art and its copies come and go by the megabyte. Left to itself glibc raises its
+    // mapping threshold past the largest buffer freed, so later ones grow a heap that never
+    // shrinks (53 MB after half a minute of tapping instead of 40): buffers past 128 kB keep
+    // mappings of their own, which go back to the system when freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     start_sdl();
 }
 

@@ -9,8 +9,10 @@
 #include "backends/sdl/window_game.hpp"
 
 #include <SDL2/SDL_mixer.h>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace klipso::sdl {
@@ -61,6 +63,27 @@ TEST(WindowSound, AMissingSoundIsSaidOnceAndTheOthersPlay) {
     EXPECT_NE(said.lines[0].find("sounds/no_such_sound"), std::string::npos) << said.lines[0];
 }
 
+// The device opens beside the game's start: music asked for before it is there is playing once
+// it is, and a volume set meanwhile holds.
+TEST(WindowSound, MusicAskedForWhileTheDeviceOpensPlaysOnceItIsOpen) {
+    test::use_dummy_window();
+    Said said;
+    MixerAudio audio(test::content_root() / "assets", said.say());
+    AudioSource music(&audio);
+    music.clip.id = "music/track1";
+    music.loop = true;
+    audio.set_parameter("volume", -6.0206f);
+    music.play();
+    EXPECT_TRUE(music.is_playing());
+    ASSERT_TRUE(audio.open());
+    audio.update();
+    EXPECT_TRUE(music.is_playing());
+    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME / 2);
+    music.stop();
+    EXPECT_FALSE(music.is_playing());
+    EXPECT_TRUE(said.lines.empty()) << said.lines[0];
+}
+
 TEST(WindowSound, WithoutADeviceTheGameRunsSilentAndSaysSoOnce) {
     setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
     Said said;
@@ -96,6 +119,31 @@ TEST(WindowImages, ArtDecodedAheadIsHandedOverOnceAtItsOwnSize) {
     EXPECT_EQ(decoder.take(ui / "coin.png"), nullptr);
 }
 
+// A decoder with nothing left to decode keeps no thread; the next files start as many threads
+// as they can keep busy, up to its size.
+TEST(WindowImages, DecodingThreadsEndWhenTheQueueIsEmptyAndStartForNewFiles) {
+    const auto ui = test::content_root() / "assets" / "ui";
+    const auto ended = [](const ImageDecoder& d) {
+        for (int i = 0; i < 2000 && d.threads() > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return d.threads() == 0;
+    };
+    ImageDecoder decoder(4);
+    EXPECT_EQ(decoder.threads(), 0u) << "threads before any file was asked for";
+    decoder.ask({ui / "coin.png"});
+    EXPECT_LE(decoder.threads(), 1u) << "more threads than files";
+    SDL_FreeSurface(decoder.take(ui / "coin.png"));
+    EXPECT_TRUE(ended(decoder));
+    decoder.ask({ui / "panel.png", ui / "background.png"});
+    SDL_Surface* panel = decoder.take(ui / "panel.png");
+    SDL_Surface* background = decoder.take(ui / "background.png");
+    EXPECT_NE(panel, nullptr);
+    EXPECT_NE(background, nullptr);
+    SDL_FreeSurface(panel);
+    SDL_FreeSurface(background);
+    EXPECT_TRUE(ended(decoder));
+}
+
 TEST(WindowImages, ReleasedDecodersStartAgainAndForgottenFilesAreNotKept) {
     const auto ui = test::content_root() / "assets" / "ui";
     ImageDecoder decoder(2);
@@ -129,6 +177,22 @@ TEST(WindowImages, AListOfNewPortraitsIsDecodedAheadAndKeptForTheNextVisit) {
     w.frames(1);
     EXPECT_EQ(images.decodes(), decodes);
     EXPECT_EQ(images.shrunk_copies(), copies) << "copies were let go and made again";
+}
+
+// Large art is drawn from copies of the size it is shown at: its decoded pixels go once the
+// copies are made, and its texture at its own size, drawn while the level-up panel pops up,
+// goes a while after the panel is gone. Small art keeps its pixels while it is drawn.
+TEST(WindowImages, LargeArtKeepsOnlyTheCopiesItIsDrawnFrom) {
+    test::WindowGame w;
+    w.frames(3);
+    ImageCache& images = w.front().images();
+    EXPECT_EQ(images.large_decoded_bytes(), 0u) << "the main screen's large art stayed decoded";
+    w.play().object("Overlays/LevelUp").animator->play("nowypoziom");
+    w.frames(10);
+    EXPECT_GE(images.full_size_bytes(), 900u * 700 * 4) << "the popping panel is drawn whole";
+    w.frames(static_cast<int>(2.6 * 60) + static_cast<int>(ImageCache::kKeepFrames) + 60);
+    EXPECT_LT(images.full_size_bytes(), 900u * 700 * 4) << "the panel's texture outlived it";
+    EXPECT_EQ(images.large_decoded_bytes(), 0u);
 }
 
 TEST(WindowImages, NineSliceInsetsAndOpacityComeWithTheArt) {
