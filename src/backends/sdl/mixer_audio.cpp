@@ -24,25 +24,67 @@ int mixer_level(float gain) {
 
 MixerAudio::MixerAudio(fs::path assets, Say say)
     : assets_(std::move(assets)), say_(std::move(say)) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        say_(std::string("no audio device (") + SDL_GetError() + "): the game runs silent");
-        return;
+    // An SDL thread: SDL lets go of what it keeps per thread (its error text) when it ends.
+    opener_ = SDL_CreateThread(
+        [](void* self) {
+            auto& audio = *static_cast<MixerAudio*>(self);
+            audio.failure_ = audio.open_device();
+            audio.opened_.store(true, std::memory_order_release);
+            return 0;
+        },
+        "audio opener", this);
+    if (!opener_) { // then on this thread
+        failure_ = open_device();
+        opened_.store(true, std::memory_order_release);
     }
+}
+
+// On the opener's thread: an empty text, or why there is no sound.
+std::string MixerAudio::open_device() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return std::string("no audio device (") + SDL_GetError() + "): the game runs silent";
     // SDL picks its sample converters lazily, and the mixing thread and a first sound loaded on
-    // this thread could both do it at once; once here, before that thread exists, it is settled.
+    // the game's thread could both do it at once; once here, before that thread exists, it is
+    // settled.
     SDL_AudioCVT warm_up;
     SDL_BuildAudioCVT(&warm_up, AUDIO_S16SYS, 1, 44100, AUDIO_F32SYS, 2, 48000);
     if (Mix_OpenAudio(48000, AUDIO_S16SYS, 2, 1024) != 0) {
-        say_(std::string("no audio device (") + Mix_GetError() + "): the game runs silent");
+        std::string why =
+            std::string("no audio device (") + Mix_GetError() + "): the game runs silent";
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        return why;
     }
     Mix_Init(MIX_INIT_OGG);
     Mix_AllocateChannels(kChannels);
-    open_ = true;
+    return {};
+}
+
+bool MixerAudio::ready() {
+    if (!settled_ && opened_.load(std::memory_order_acquire)) settle();
+    return open_;
+}
+
+bool MixerAudio::open() {
+    if (!settled_) settle();
+    return open_;
+}
+
+// On the game's thread, once the opener is done: what was asked meanwhile takes effect.
+void MixerAudio::settle() {
+    if (opener_) SDL_WaitThread(opener_, nullptr);
+    opener_ = nullptr;
+    settled_ = true;
+    open_ = failure_.empty();
+    if (!open_) return say_(failure_);
+    Mix_MasterVolume(mixer_level(master_));
+    if (const AudioSource* music = waiting_music_) {
+        waiting_music_ = nullptr;
+        play(*music);
+    }
 }
 
 MixerAudio::~MixerAudio() {
+    if (!settled_) settle();
     if (!open_) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
@@ -100,7 +142,11 @@ int MixerAudio::channel_of(const AudioSource& source) const {
 }
 
 void MixerAudio::play(const AudioSource& source) {
-    if (!open_) return;
+    if (!ready()) {
+        // Music waits for the device; an effect of the first moments goes unheard.
+        if (!settled_ && is_music(source.clip.id)) waiting_music_ = &source;
+        return;
+    }
     if (is_music(source.clip.id)) {
         Mix_Music* m = music(source.clip.id);
         if (!m) return;
@@ -123,7 +169,8 @@ void MixerAudio::play(const AudioSource& source) {
 }
 
 void MixerAudio::stop(const AudioSource& source) {
-    if (!open_) return;
+    if (waiting_music_ == &source) waiting_music_ = nullptr;
+    if (!ready()) return;
     if (music_owner_ == &source) {
         Mix_HaltMusic();
         music_owner_ = nullptr;
@@ -135,6 +182,7 @@ void MixerAudio::stop(const AudioSource& source) {
 }
 
 bool MixerAudio::is_playing(const AudioSource& source) const {
+    if (waiting_music_ == &source) return true;
     if (!open_) return false;
     if (music_owner_ == &source) return Mix_PlayingMusic() != 0;
     const int channel = channel_of(source);
@@ -144,7 +192,7 @@ bool MixerAudio::is_playing(const AudioSource& source) const {
 void MixerAudio::set_parameter(std::string_view name, float value) {
     if (name != "volume") return;
     master_ = gain_of_decibels(value);
-    if (!open_) return;
+    if (!ready()) return;
     Mix_MasterVolume(mixer_level(master_)); // chunks only
     apply_music_volume();
 }
@@ -155,7 +203,7 @@ void MixerAudio::apply_music_volume() {
 }
 
 void MixerAudio::update() {
-    if (!open_) return;
+    if (!ready()) return;
     for (int i = 0; i < kChannels; ++i) {
         const AudioSource* owner = channel_owner_[static_cast<std::size_t>(i)];
         if (!owner) continue;

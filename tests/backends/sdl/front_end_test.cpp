@@ -345,9 +345,8 @@ TEST(WindowLoop, LeavingTheWindowSendsTheGameToTheBackgroundAndSaves) {
     played.scripted = false;
     WindowGame w({.first_run_done = true}, played);
     w.frames(1);
-    w.click(kTuber);
-    w.frames(1);
     const auto flushes = w.play().prefs().flush_count();
+    w.click(kTuber); // a coin no frame has saved yet: going away saves it
     w.send(window_event(SDL_WINDOWEVENT_FOCUS_LOST));
     EXPECT_TRUE(w.front().in_background());
     EXPECT_TRUE(w.play().game().director().paused());
