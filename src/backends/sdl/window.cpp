@@ -26,8 +26,33 @@ void check_display() {
     if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) throw NoDisplay("no display found");
 }
 
+// Without a session bus libdbus, which SDL loads for input methods and the screen saver, forks
+// dbus-launch to start one. The game starts no program it was not asked to, so while SDL starts
+// the bus is switched off; programs the game opens on purpose later get the environment as it
+// was.
+class NoBusAutolaunch {
+public:
+    NoBusAutolaunch() {
+        if (set("DBUS_SESSION_BUS_ADDRESS")) return;
+        std::error_code ec;
+        if (set("XDG_RUNTIME_DIR") &&
+            std::filesystem::exists(std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) / "bus", ec))
+            return; // libdbus finds the user bus there without launching anything
+        active_ = ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1) == 0;
+    }
+    ~NoBusAutolaunch() {
+        if (active_) ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    NoBusAutolaunch(const NoBusAutolaunch&) = delete;
+    NoBusAutolaunch& operator=(const NoBusAutolaunch&) = delete;
+
+private:
+    bool active_ = false;
+};
+
 void start_sdl() {
     check_display();
+    const NoBusAutolaunch no_bus;
     SDL_SetHint(SDL_HINT_APP_NAME, "Klipso Clicker");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
