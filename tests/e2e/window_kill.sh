@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Kills a game playing in a real window (under Xvfb) with SIGKILL again and again: as headless,
+# the save must always open, hold one consistent moment of play, and never go backwards.
+source "$(dirname "$0")/lib.bash"
+if "$BIN" --data-dir "$WORK/probe" --script /dev/null 2>&1 | grep -q "has no window"; then exit 77; fi
+command -v xvfb-run >/dev/null || fail "xvfb-run is missing (bash tools/setup.sh installs it)"
+export SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+unset SDL_VIDEODRIVER
+dir="$WORK/save"
+last_gold=0
+for round in $(seq 6); do
+  fifo="$WORK/fifo$round"
+  mkfifo "$fifo"
+  rm -f "$WORK/pid"
+  xvfb-run -a -s "-screen 0 540x960x24" bash -c 'echo $$ >"$0"; exec "$@"' "$WORK/pid" \
+    "$BIN" --data-dir "$dir" --seed "$round" --script "$fifo" >/dev/null 2>&1 &
+  runner=$!
+  ( while :; do printf 'tap 7\nframe\n'; done ) >"$fifo" 2>/dev/null &
+  feeder=$!
+  for _ in $(seq 300); do [ -s "$WORK/pid" ] && break; sleep 0.05; done
+  sleep "$((1 + RANDOM % 2)).$((RANDOM % 10))"
+  kill -9 "$(cat "$WORK/pid")" 2>/dev/null || true
+  wait "$runner" 2>/dev/null || true
+  kill "$feeder" 2>/dev/null || true
+  wait "$feeder" 2>/dev/null || true
+  state=$(printf 'prefs\nquit\n' | "$BIN" --headless --data-dir "$dir" --script -) || fail "round $round: the save did not open"
+  ls "$dir" | grep -q damaged && fail "round $round: the save was damaged"
+  last_gold=$(check_killed_save "$state" "$last_gold" "$round") || fail "see above"
+done
+[ "${last_gold%.*}" -gt 0 ] || fail "no progress was ever saved"
+echo ok
