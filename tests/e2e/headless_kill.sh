@@ -7,10 +7,11 @@ last_gold=0
 for round in $(seq 12); do
   fifo="$WORK/fifo$round"
   mkfifo "$fifo"
-  "$BIN" --headless --data-dir "$dir" --seed "$round" --script "$fifo" >/dev/null 2>&1 &
+  "$BIN" --headless --data-dir "$dir" --seed "$round" --script "$fifo" >"$WORK/out$round" 2>&1 &
   pid=$!
-  ( while :; do printf 'tap 7\nframe\n'; done ) >"$fifo" 2>/dev/null &
+  ( echo 'get lvl'; while :; do printf 'tap 7\nframe\n'; done ) >"$fifo" 2>/dev/null &
   feeder=$!
+  wait_for_line "$WORK/out$round" # playing, however long a loaded machine took to start it
   sleep "$((RANDOM % 2)).$((RANDOM % 10))"
   kill -9 "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true

@@ -7,6 +7,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # json_get JSON KEY: the value of one key of a one-line JSON object.
 json_get() { python3 -c 'import json,sys; print(json.loads(sys.argv[1]).get(sys.argv[2]))' "$1" "$2"; }
 play() { local dir="$1"; shift; printf '%s\n' "$@" | "$BIN" --headless --data-dir "$dir" --seed 1 --script -; }
+# wait_for_line FILE: waits (a minute at most) until the game has printed a line to FILE.
+wait_for_line() {
+  for _ in $(seq 1200); do [ -s "$1" ] && return 0; sleep 0.05; done
+  fail "the game never printed anything: $(cat "$1")"
+}
 # check_killed_save STATE LAST_GOLD ROUND: after a kill, the saved state (the prefs JSON) must be
 # one consistent moment of play that is not older than LAST_GOLD; prints its coins.
 check_killed_save() {

@@ -13,12 +13,12 @@ for round in $(seq 6); do
   mkfifo "$fifo"
   rm -f "$WORK/pid"
   xvfb-run -a -s "-screen 0 540x960x24" bash -c 'echo $$ >"$0"; exec "$@"' "$WORK/pid" \
-    "$BIN" --data-dir "$dir" --seed "$round" --script "$fifo" >/dev/null 2>&1 &
+    "$BIN" --data-dir "$dir" --seed "$round" --script "$fifo" >"$WORK/out$round" 2>&1 &
   runner=$!
-  ( while :; do printf 'tap 7\nframe\n'; done ) >"$fifo" 2>/dev/null &
+  ( echo 'get lvl'; while :; do printf 'tap 7\nframe\n'; done ) >"$fifo" 2>/dev/null &
   feeder=$!
-  for _ in $(seq 300); do [ -s "$WORK/pid" ] && break; sleep 0.05; done
-  sleep "$((1 + RANDOM % 2)).$((RANDOM % 10))"
+  wait_for_line "$WORK/out$round"
+  sleep "$((RANDOM % 2)).$((RANDOM % 10))"
   kill -9 "$(cat "$WORK/pid")" 2>/dev/null || true
   wait "$runner" 2>/dev/null || true
   kill "$feeder" 2>/dev/null || true
