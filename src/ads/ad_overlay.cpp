@@ -19,7 +19,7 @@ struct OverlayWords {
 };
 constexpr OverlayWords kWords[] = {
     {"Ad", "Close", "Skip (no reward)", "Reward in {} s", "You can close it in {} s"},
-    {"Reklama", "Zamknij", "Pomiń (bez nagrody)", "Nagroda za {} s", "Zamkniesz za {} s"},
+    {"Reklama", "Zamknij", "Pomiń (bez nagrody)", "Nagroda za {} s", "Zamknąć można za {} s"},
 };
 
 void set_active(SceneObject* o, bool active) {

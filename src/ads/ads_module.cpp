@@ -124,7 +124,7 @@ void AdsModule::install_main(Scene& scene) {
     doubled.guzik = &w.object(paths::double_coins_button);
     w.button(paths::double_coins_button);
     w.image(paths::double_coins_button);
-    doubled.czas = w.text(paths::below(paths::double_coins_button, "Time"));
+    doubled.czas = w.text(paths::below(paths::double_coins_row, "WatchTime"));
     doubled.ikona = w.image(paths::below(paths::double_coins_row, "Icon"));
     doubled.yes = looks_.yes;
     doubled.no = looks_.no;
