@@ -50,20 +50,24 @@ Entry& add_entry(SceneObject& list, const Template& look, const std::string& nam
 ShopModule::ShopModule(const ContentDir& content, const SceneLayout& main_layout)
     : table_(read_shop_table(content.read("shop.json"), "content/shop.json")),
       entry_(main_layout.make_template(kEntryTemplate, {})) {
-    check_entry_template();
+    check_entry_template(main_layout.template_file(kEntryTemplate));
 }
 
 // One entry of each kind built into a scratch scene: a template that lacks a part stops the game
-// at start, not when the main scene is first built.
-void ShopModule::check_entry_template() const {
+// at start, not when the main scene is first built. The error names the template's file.
+void ShopModule::check_entry_template(const std::string& file) const {
     Runtime scratch;
     Scene scene(scratch, kMainScene, "main");
     Click& click = scene.root().add_child("Player").add<Click>();
     SceneObject& list = scene.root().add_child("List");
-    if (!table_.upgrades.empty())
-        add_entry<UpgradeManager>(list, entry_, "Upgrade", 0, table_.upgrades[0], click);
-    if (!table_.generators.empty())
-        add_entry<ItemManager>(list, entry_, "Generator", 0, table_.generators[0], click);
+    try {
+        if (!table_.upgrades.empty())
+            add_entry<UpgradeManager>(list, entry_, "Upgrade", 0, table_.upgrades[0], click);
+        if (!table_.generators.empty())
+            add_entry<ItemManager>(list, entry_, "Generator", 0, table_.generators[0], click);
+    } catch (const ContentError& e) {
+        throw ContentError(file, std::string("templates/") + kEntryTemplate, e.what());
+    }
 }
 
 void ShopModule::install_main(Scene& scene) {

@@ -17,7 +17,7 @@ public:
     const ShopTable& table() const { return table_; }
 
 private:
-    void check_entry_template() const;
+    void check_entry_template(const std::string& file) const;
 
     ShopTable table_;
     Template entry_;

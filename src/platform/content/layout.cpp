@@ -293,6 +293,11 @@ void SceneLayout::build(Scene& scene) const {
     }
 }
 
+std::string SceneLayout::template_file(const std::string& name) const {
+    auto it = templates_.find(name);
+    return it == templates_.end() ? std::string() : it->second.first->shown_name;
+}
+
 Template SceneLayout::make_template(const std::string& name, Vec2 position,
                                     std::function<void(SceneObject&)> attach) const {
     auto it = templates_.find(name);

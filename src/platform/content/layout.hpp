@@ -33,11 +33,14 @@ public:
 
     // Reads one file, or every *.json file of a folder in name order; `root` is what names are
     // shown relative to. Throws ContentError.
-    static SceneLayout load(const std::filesystem::path& root, const std::filesystem::path& relative,
+    static SceneLayout load(const std::filesystem::path& root,
+                            const std::filesystem::path& relative,
                             const AnimationLibrary* animations);
 
     void build(Scene& scene) const;
     bool has_template(const std::string& name) const { return templates_.contains(name); }
+    // The file that holds the template (as errors name it); empty when there is none.
+    std::string template_file(const std::string& name) const;
     // A template whose copies are built from the layout, then given to `attach` for components.
     Template make_template(const std::string& name, Vec2 position,
                            std::function<void(SceneObject&)> attach = {}) const;
