@@ -24,35 +24,13 @@ std::uint64_t clock_seed() {
     return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-// The game-services settings: which provider, its name and the three board identifiers.
-LocalBoardsSettings read_game_services(const ContentDir& content) {
-    const JsonField s = content.settings_section("game_services");
-    s.only({"provider", "service_name", "player_name", "leaderboard_biggest_level",
-            "leaderboard_likes", "leaderboard_subscribers", "board_titles", "board_titles_pl"});
-    LeaderboardIds::leaderboard_biggest_level =
-        s.string_or("leaderboard_biggest_level", LeaderboardIds::leaderboard_biggest_level);
-    LeaderboardIds::leaderboard_likes =
-        s.string_or("leaderboard_likes", LeaderboardIds::leaderboard_likes);
-    LeaderboardIds::leaderboard_subscribers =
-        s.string_or("leaderboard_subscribers", LeaderboardIds::leaderboard_subscribers);
-    LocalBoardsSettings local;
-    local.service_name = s.string_or("service_name", local.service_name);
-    local.player_name = s.string_or("player_name", local.player_name);
-    const auto titles = s.maybe("board_titles");
-    auto title = [&](std::size_t i, const char* fallback) {
-        return titles ? titles->at(i).string() : std::string(fallback);
-    };
-    local.boards = {{LeaderboardIds::leaderboard_biggest_level, title(0, "Biggest level")},
-                    {LeaderboardIds::leaderboard_likes, title(1, "Likes")},
-                    {LeaderboardIds::leaderboard_subscribers, title(2, "Subscribers")}};
-    const auto polish = s.maybe("board_titles_pl");
-    const char* polish_defaults[] = {"Najwyższy poziom", "Łapki", "Subskrypcje"};
-    for (std::size_t i = 0; i < 3; ++i)
-        local.polish_titles.push_back(polish ? polish->at(i).string() : polish_defaults[i]);
-    const std::string provider = s.string_or("provider", "local");
-    if (provider != "local")
-        s.at("provider").fail("unknown provider \"" + provider + "\" (known: local)");
-    return local;
+// The local provider's boards: the settings' identifiers with their titles.
+LocalBoardsSettings local_boards_settings(const GameServicesSettings& settings) {
+    const LeaderboardIds& ids = settings.ids;
+    return {settings.service_name,
+            {{ids.leaderboard_biggest_level, settings.titles[0]},
+             {ids.leaderboard_likes, settings.titles[1]},
+             {ids.leaderboard_subscribers, settings.titles[2]}}};
 }
 } // namespace
 
@@ -69,10 +47,10 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
         options_.content_root, "content/scenes/start.json", &content_->animations()));
     main_layout_ = std::make_unique<SceneLayout>(
         SceneLayout::load(options_.content_root, "content/scenes/main", &content_->animations()));
-    const LocalBoardsSettings boards = read_game_services(*content_);
+    const GameServicesSettings boards = read_game_services_settings(*content_);
     // Modules read their own content tables when they are made, so this is still before the
     // data folder: a bad table writes nothing.
-    modules_ = make_modules(*this, boards.player_name, boards.polish_titles);
+    modules_ = make_modules(*this, boards);
     const std::uint64_t random_seed = options_.seed ? options_.seed : clock_seed();
     if (options_.ad_network)
         ad_network_ = options_.ad_network(*content_, *log_);
@@ -98,8 +76,8 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
         game_services_ = options_.game_services(*queue_);
     } else {
         try {
-            auto local = std::make_unique<LocalGameServices>(data_->file("leaderboards.sqlite3"),
-                                                             *queue_, boards);
+            auto local = std::make_unique<LocalGameServices>(
+                data_->file("leaderboards.sqlite3"), *queue_, local_boards_settings(boards));
             if (!local->recovery_note().empty()) notices_.push_back(local->recovery_note());
             local_boards_ = local.get();
             game_services_ = std::move(local);
@@ -129,7 +107,6 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     runtime_.notifications = notifications_.get();
     runtime_.data_dir = data_->path();
     use_audio(recording_audio_.get());
-    GameServices::install(game_services_.get(), log_.get());
 
     director_ = std::make_unique<Director>(runtime_);
     director_->add_scene(kStartScene, "start", [this](Scene& s) {
@@ -144,11 +121,11 @@ Game::~Game() {
     save_now();
     director_.reset(); // scenes first: their components may still write
     runtime_.ads = nullptr;
-    GameServices::install(nullptr, nullptr);
     save_now();
 }
 
 void Game::use_audio(AudioDevice* device) {
+    if (!device) device = recording_audio_.get();
     runtime_.audio = device;
     auto mixer = std::make_unique<Mixer>(device);
     if (mixer_)

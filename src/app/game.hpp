@@ -6,6 +6,7 @@
 #include "platform/content/content_dir.hpp"
 #include "platform/content/layout.hpp"
 #include "platform/scene/director.hpp"
+#include "platform/scene/game_loop.hpp"
 #include "platform/scene/module.hpp"
 #include "platform/services/ads.hpp"
 #include "platform/services/game_services.hpp"
@@ -48,34 +49,35 @@ struct GameOptions {
         notifications;
 };
 
-class Game {
+class Game final : public GameLoop {
 public:
     // Loads and checks the content, opens the data folder and the saved state. Throws
     // StartupError or ContentError with a message for the player.
     explicit Game(GameOptions options);
-    ~Game();
+    ~Game() override;
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
-    // A back end with real sound gives its device before `start`; otherwise sound is recorded.
-    void use_audio(AudioDevice* device);
+    // A back end with real sound gives its device before `start`; otherwise (and after a
+    // nullptr) sound is recorded.
+    void use_audio(AudioDevice* device) override;
     void start();
     void frame(float dt);
-    void begin_frame(float dt);
-    void end_frame();
-    void go_background();
-    void go_foreground();
+    void begin_frame(float dt) override;
+    void end_frame() override;
+    void go_background() override;
+    void go_foreground() override;
     // Leaving as a player does: the game goes to the background (where reminders are set) and
     // everything is saved; false (said in the log) if the save failed.
     bool quit();
     // Writes everything unsaved; returns false (and says why in the log) if it could not.
     bool save_now();
 
-    Runtime& runtime() { return runtime_; }
-    Director& director() { return *director_; }
+    Runtime& runtime() override { return runtime_; }
+    Director& director() override { return *director_; }
     Prefs& prefs() { return *prefs_; }
     Log& log() { return *log_; }
-    Scene* scene() { return director_->current(); }
+    Scene* scene() override { return director_->current(); }
     RecordingAudio* recording_audio() { return recording_audio_.get(); }
     // What the game asked of the reminder service, unless a real one was given.
     RecordingNotifications* recorded_reminders() { return recorded_reminders_; }
@@ -84,8 +86,9 @@ public:
     AdNetwork& ad_network() { return *ad_network_; }
     AdService& ads() { return *ads_; }
     const ContentDir& content() const { return *content_; }
+    std::filesystem::path assets_folder() const override { return content_->root() / "assets"; }
     // The main scene's layout: modules make templates (crates to clone) from it.
-    const SceneLayout& main_layout() const { return *main_layout_; }
+    const SceneLayout& main_layout() const override { return *main_layout_; }
     const GameOptions& options() const { return options_; }
     // Lines the player must be told at start (a save that had to be moved aside).
     const std::vector<std::string>& notices() const { return notices_; }

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #ifdef KLIPSO_HAS_WINDOW
-#include "backends/sdl/sdl_app.hpp"
+#include "app/run_window.hpp"
 #endif
 #ifndef __EMSCRIPTEN__
 #include "backends/linux/systemd_reminders.hpp"

@@ -14,9 +14,8 @@
 
 namespace klipso {
 
-std::vector<std::unique_ptr<GameModule>>
-make_modules(Game& game, const std::string& player_name,
-             const std::vector<std::string>& polish_titles) {
+std::vector<std::unique_ptr<GameModule>> make_modules(Game& game,
+                                                      const GameServicesSettings& boards) {
     std::vector<std::unique_ptr<GameModule>> modules;
     modules.push_back(std::make_unique<CoreModule>());
     modules.push_back(std::make_unique<UiModule>());
@@ -24,9 +23,9 @@ make_modules(Game& game, const std::string& player_name,
     modules.push_back(std::make_unique<ItemsModule>(game.content(), game.main_layout()));
     modules.push_back(std::make_unique<OnlineModule>(
         [&game](BoardViewer* viewer) {
-            if (auto* boards = game.local_boards()) boards->set_viewer(viewer);
+            if (auto* local = game.local_boards()) local->set_viewer(viewer);
         },
-        player_name, polish_titles));
+        boards));
     modules.push_back(
         std::make_unique<TubersModule>(game.content(), game.main_layout(), game.log()));
     modules.push_back(std::make_unique<EventsModule>(game.content()));

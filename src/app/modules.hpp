@@ -1,9 +1,9 @@
 #pragma once
 
+#include "online/game_services.hpp"
 #include "platform/scene/module.hpp"
 
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace klipso {
@@ -11,9 +11,7 @@ namespace klipso {
 class Game;
 
 // Every subsystem's module, in the order they add their components to a scene being built.
-// `player_name` and `polish_titles` (of the three boards) are for the in-game board screen.
-std::vector<std::unique_ptr<GameModule>>
-make_modules(Game& game, const std::string& player_name,
-             const std::vector<std::string>& polish_titles);
+std::vector<std::unique_ptr<GameModule>> make_modules(Game& game,
+                                                      const GameServicesSettings& boards);
 
 } // namespace klipso

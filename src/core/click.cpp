@@ -4,7 +4,6 @@
 #include "core/numbers.hpp"
 #include "core/saturating.hpp"
 #include "core/sound_values.hpp"
-#include "online/game_services.hpp"
 #include "platform/prefs/prefs.hpp"
 
 namespace klipso {
@@ -54,7 +53,7 @@ void Click::Clicked() {
 }
 
 void Click::ShowLeaderboard() {
-    GameServices::Show();
+    if (leaderboards) leaderboards->Show();
 }
 
 void Click::frame() {
@@ -143,9 +142,11 @@ void Click::level_up() {
     if (lvlupsource) lvlupsource->play();
     if (lvlupanim && lvlupanim->animator) lvlupanim->animator->play("nowypoziom");
 
-    GameServices::PostToLeaderboard(lvl);
-    GameServices::PostToLeaderboardLikes(to_score(like));
-    GameServices::PostToLeaderboardSubs(to_score(suby));
+    if (leaderboards) {
+        leaderboards->PostToLeaderboard(lvl);
+        leaderboards->PostToLeaderboardLikes(to_score(like));
+        leaderboards->PostToLeaderboardSubs(to_score(suby));
+    }
 }
 
 void Click::set_per_tap_text() {

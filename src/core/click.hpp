@@ -2,6 +2,7 @@
 // The player's state and the heart of the main screen: coins, XP, level and the channel's counts.
 // Other components read and write these fields directly; every frame saves them.
 
+#include "core/leaderboards.hpp"
 #include "platform/scene/scene.hpp"
 
 #include <cstdint>
@@ -36,6 +37,7 @@ public:
     TextElement* pluswidzowie = nullptr;     // level-up gain lines: subscribers,
     TextElement* pluslike = nullptr;         // likes,
     TextElement* pluswyswietlenia = nullptr; // views
+    Leaderboards* leaderboards = nullptr;    // where level-ups post (set by the online module)
 
     void create() override;
     void frame() override;

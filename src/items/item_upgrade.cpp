@@ -3,8 +3,8 @@
 #include "core/click.hpp"
 #include "core/keys.hpp"
 #include "core/numbers.hpp"
-#include "items/item_panel.hpp"
 #include "core/saturating.hpp"
+#include "items/item_panel.hpp"
 #include "core/sound_values.hpp"
 #include "platform/prefs/prefs.hpp"
 

@@ -1,5 +1,6 @@
 #include "online/game_services.hpp"
 
+#include "platform/content/content_dir.hpp"
 #include "platform/scene/director.hpp"
 #include "platform/scene/module.hpp"
 #include "platform/services/game_services.hpp"
@@ -8,13 +9,30 @@
 namespace klipso {
 
 namespace {
-GameServicesProvider* g_provider = nullptr;
-Log* g_log = nullptr;
+std::array<std::string, 3> three_titles(const JsonField& list) {
+    std::array<std::string, 3> titles;
+    if (list.size() != titles.size()) list.fail("needs the three boards' titles, in board order");
+    for (std::size_t i = 0; i < titles.size(); ++i)
+        titles[i] = list.at(i).string();
+    return titles;
+}
 } // namespace
 
-void GameServices::install(GameServicesProvider* provider, Log* log) {
-    g_provider = provider;
-    g_log = log;
+GameServicesSettings read_game_services_settings(const ContentDir& content) {
+    const JsonField s = content.settings_section("game_services");
+    s.only({"provider", "service_name", "player_name", "leaderboard_biggest_level",
+            "leaderboard_likes", "leaderboard_subscribers", "board_titles", "board_titles_pl"});
+    GameServicesSettings settings;
+    settings.provider = s.at("provider").string();
+    if (settings.provider != "local")
+        s.at("provider").fail("unknown provider \"" + settings.provider + "\" (known: local)");
+    settings.service_name = s.at("service_name").string();
+    settings.player_name = s.at("player_name").string();
+    settings.ids = {s.at("leaderboard_biggest_level").string(), s.at("leaderboard_likes").string(),
+                    s.at("leaderboard_subscribers").string()};
+    settings.titles = three_titles(s.at("board_titles"));
+    settings.polish_titles = three_titles(s.at("board_titles_pl"));
+    return settings;
 }
 
 void GameServices::create() {
@@ -54,40 +72,43 @@ void GameServices::AuthenticateUser() {
         });
 }
 
-void GameServices::post(std::int64_t score, const std::string& board) {
-    if (!g_provider) {
-        if (g_log) g_log->error("Unable to post new score to leaderboard");
+void GameServicesBoards::post(std::int64_t score, const std::string& board) {
+    Log& log = this->log(); // outlives the scene, unlike this component
+    GameServicesProvider* provider = runtime().game_services;
+    if (!provider) {
+        log.error("Unable to post new score to leaderboard");
         return;
     }
-    g_provider->report_score(score, board, [](bool success) {
-        if (!g_log) return;
+    provider->report_score(score, board, [&log](bool success) {
         if (success)
-            g_log->info("Posted new score to leaderboard");
+            log.info("Posted new score to leaderboard");
         else
-            g_log->error("Unable to post new score to leaderboard");
+            log.error("Unable to post new score to leaderboard");
     });
 }
 
-void GameServices::PostToLeaderboard(std::int64_t newScore) {
-    post(newScore, LeaderboardIds::leaderboard_biggest_level);
+void GameServicesBoards::PostToLeaderboard(std::int64_t newScore) {
+    post(newScore, ids.leaderboard_biggest_level);
 }
-void GameServices::PostToLeaderboardLikes(std::int64_t newScore) {
-    post(newScore, LeaderboardIds::leaderboard_likes);
+void GameServicesBoards::PostToLeaderboardLikes(std::int64_t newScore) {
+    post(newScore, ids.leaderboard_likes);
 }
-void GameServices::PostToLeaderboardSubs(std::int64_t newScore) {
-    post(newScore, LeaderboardIds::leaderboard_subscribers);
+void GameServicesBoards::PostToLeaderboardSubs(std::int64_t newScore) {
+    post(newScore, ids.leaderboard_subscribers);
 }
-void GameServices::Show() {
-    if (g_provider) g_provider->show_all_leaderboards();
+void GameServicesBoards::Show() {
+    if (auto* provider = runtime().game_services) provider->show_all_leaderboards();
 }
-void GameServices::ShowLeaderboardUI() {
-    if (g_provider) g_provider->show_leaderboard(LeaderboardIds::leaderboard_biggest_level);
+void GameServicesBoards::ShowLeaderboardUI() {
+    if (auto* provider = runtime().game_services)
+        provider->show_leaderboard(ids.leaderboard_biggest_level);
 }
-void GameServices::ShowLeaderboardUILikes() {
-    if (g_provider) g_provider->show_leaderboard(LeaderboardIds::leaderboard_likes);
+void GameServicesBoards::ShowLeaderboardUILikes() {
+    if (auto* provider = runtime().game_services) provider->show_leaderboard(ids.leaderboard_likes);
 }
-void GameServices::ShowLeaderboardUIsubs() {
-    if (g_provider) g_provider->show_leaderboard(LeaderboardIds::leaderboard_subscribers);
+void GameServicesBoards::ShowLeaderboardUIsubs() {
+    if (auto* provider = runtime().game_services)
+        provider->show_leaderboard(ids.leaderboard_subscribers);
 }
 
 } // namespace klipso

@@ -1,24 +1,40 @@
 #pragma once
-// Sign-in at start and the three leaderboards. The static operations reach the provider the app
-// installed (the local boards by default).
+// Sign-in at start and the three leaderboards, on the provider the runtime holds (the local
+// boards by default). The boards' identifiers and titles are settings (content/settings.json,
+// "game_services"): that file is their only source.
 
+#include "core/leaderboards.hpp"
 #include "platform/scene/scene.hpp"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace klipso {
 
-class GameServicesProvider;
+class ContentDir;
 
-// Identifiers of the three boards; settings of the build, these are their defaults.
+// Identifiers of the three boards, issued by the game-services provider.
 struct LeaderboardIds {
-    static inline std::string leaderboard_biggest_level = "klipso.biggest_level";
-    static inline std::string leaderboard_likes = "klipso.likes";
-    static inline std::string leaderboard_subscribers = "klipso.subscribers";
+    std::string leaderboard_biggest_level;
+    std::string leaderboard_likes;
+    std::string leaderboard_subscribers;
 };
 
+struct GameServicesSettings {
+    std::string provider; // "local": the only one so far
+    std::string service_name;
+    std::string player_name; // on the in-game board screen
+    LeaderboardIds ids;
+    std::array<std::string, 3> titles; // of the boards, in the order of `ids`
+    std::array<std::string, 3> polish_titles;
+};
+
+// Reads the "game_services" settings; every field is required. Throws ContentError.
+GameServicesSettings read_game_services_settings(const ContentDir& content);
+
+// The start scene's sign-in; whatever the answer, it loads the main scene.
 class GameServices : public Component {
 public:
     TextElement* text = nullptr; // the start scene's two status lines
@@ -26,22 +42,28 @@ public:
 
     void create() override;
 
-    static void PostToLeaderboard(std::int64_t newScore);
-    static void PostToLeaderboardLikes(std::int64_t newScore);
-    static void PostToLeaderboardSubs(std::int64_t newScore);
-    static void Show();
-    static void ShowLeaderboardUI();
-    static void ShowLeaderboardUILikes();
-    static void ShowLeaderboardUIsubs();
-
-    // The provider and log the static operations use; the app installs them at start.
-    static void install(GameServicesProvider* provider, Log* log);
-
 private:
     void AuthenticateUser();
     // The answer may outlive the start scene (a scene switch got there first): it checks this.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    static void post(std::int64_t score, const std::string& board);
+};
+
+// The score posts and board screens of the main scene. Their answers may come after the scene
+// has gone: they only write to the log.
+class GameServicesBoards final : public Component, public Leaderboards {
+public:
+    LeaderboardIds ids;
+
+    void PostToLeaderboard(std::int64_t newScore) override;
+    void PostToLeaderboardLikes(std::int64_t newScore) override;
+    void PostToLeaderboardSubs(std::int64_t newScore) override;
+    void Show() override;
+    void ShowLeaderboardUI();
+    void ShowLeaderboardUILikes();
+    void ShowLeaderboardUIsubs();
+
+private:
+    void post(std::int64_t score, const std::string& board);
 };
 
 } // namespace klipso

@@ -1,5 +1,6 @@
 #include "online/online_module.hpp"
 
+#include "core/click.hpp"
 #include "core/paths.hpp"
 #include "online/board_screen.hpp"
 #include "online/game_services.hpp"
@@ -39,20 +40,25 @@ void OnlineModule::install_main(Scene& scene) {
     screen.title = w.text(part("Title"));
     screen.boards = w.text(part("Boards"));
     screen.player = w.text(part("Player"));
-    screen.player_name = player_name_;
-    screen.polish_titles = polish_titles_;
+    screen.player_name = settings_.player_name;
+    screen.polish_titles = {settings_.polish_titles.begin(), settings_.polish_titles.end()};
     screen.close_label = w.text(part("Close"));
     w.bind(part("Close"), "close_boards", [&screen] { screen.close_boards(); });
     for (const char* tab : {"LevelTab", "LikesTab", "SubsTab"})
         screen.tabs.push_back(&w.object(part(tab)));
-    screen.tab_boards = {LeaderboardIds::leaderboard_biggest_level,
-                         LeaderboardIds::leaderboard_likes,
-                         LeaderboardIds::leaderboard_subscribers};
+    const LeaderboardIds& ids = settings_.ids;
+    screen.tab_boards = {ids.leaderboard_biggest_level, ids.leaderboard_likes,
+                         ids.leaderboard_subscribers};
+    auto& boards = screen_object.add<GameServicesBoards>();
+    boards.ids = ids;
     for (auto [tab, handler, call] :
-         {std::tuple{"LevelTab", "ShowLeaderboardUI", &GameServices::ShowLeaderboardUI},
-          std::tuple{"LikesTab", "ShowLeaderboardUILikes", &GameServices::ShowLeaderboardUILikes},
-          std::tuple{"SubsTab", "ShowLeaderboardUIsubs", &GameServices::ShowLeaderboardUIsubs}})
-        w.bind(part(tab), handler, call);
+         {std::tuple{"LevelTab", "ShowLeaderboardUI", &GameServicesBoards::ShowLeaderboardUI},
+          std::tuple{"LikesTab", "ShowLeaderboardUILikes",
+                     &GameServicesBoards::ShowLeaderboardUILikes},
+          std::tuple{"SubsTab", "ShowLeaderboardUIsubs",
+                     &GameServicesBoards::ShowLeaderboardUIsubs}})
+        w.bind(part(tab), handler, [&boards, call] { (boards.*call)(); });
+    w.component<Click>(paths::tuber).leaderboards = &boards;
     screen_object.add<ViewerLink>(attach_viewer_, &screen);
 }
 

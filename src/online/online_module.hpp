@@ -1,10 +1,9 @@
 #pragma once
 
+#include "online/game_services.hpp"
 #include "platform/scene/module.hpp"
 
 #include <functional>
-#include <string>
-#include <vector>
 
 namespace klipso {
 
@@ -14,17 +13,15 @@ class BoardViewer;
 class OnlineModule final : public GameModule {
 public:
     // `attach_viewer` is told the board screen of each new main scene (nullptr when it goes).
-    OnlineModule(std::function<void(BoardViewer*)> attach_viewer, std::string player_name,
-                 std::vector<std::string> polish_titles = {})
-        : attach_viewer_(std::move(attach_viewer)), player_name_(std::move(player_name)),
-          polish_titles_(std::move(polish_titles)) {}
+    OnlineModule(std::function<void(BoardViewer*)> attach_viewer, GameServicesSettings settings)
+        : attach_viewer_(std::move(attach_viewer)), settings_(std::move(settings)) {}
     void install_start(Scene& scene) override;
+    // The board screen, and the boards the level-up posts to (given to `Click`).
     void install_main(Scene& scene) override;
 
 private:
     std::function<void(BoardViewer*)> attach_viewer_;
-    std::string player_name_;
-    std::vector<std::string> polish_titles_;
+    GameServicesSettings settings_;
 };
 
 } // namespace klipso

@@ -1,9 +1,9 @@
 #include "shop/shop_module.hpp"
 
 #include "core/click.hpp"
-#include "core/gold_per_sec.hpp"
 #include "core/paths.hpp"
 #include "platform/scene/wiring.hpp"
+#include "shop/gold_per_sec.hpp"
 #include "shop/item_manager.hpp"
 #include "shop/upgrade_manager.hpp"
 

@@ -2,6 +2,7 @@
 
 #include "core/click.hpp"
 #include "core/keys.hpp"
+#include "core/paths.hpp"
 #include "platform/prefs/sqlite_store.hpp"
 #include "platform/services/log.hpp"
 #include "support/test_game.hpp"
@@ -17,10 +18,10 @@ namespace {
 
 using test::TestGame;
 
-constexpr const char* kCoins = "HUD/Coins";
-constexpr const char* kXp = "HUD/XpText";
-constexpr const char* kLevel = "HUD/Level";
-constexpr const char* kPerTap = "HUD/PerTap";
+constexpr std::string_view kCoins = paths::coins;
+constexpr std::string_view kXp = paths::xp_text;
+constexpr std::string_view kLevel = paths::level;
+constexpr std::string_view kPerTap = paths::per_tap;
 
 class ClickTest : public ::testing::Test {
 protected:

@@ -73,6 +73,36 @@ TEST(Leaderboards, FailedPostsAreLoggedAndChangeNothing) {
     EXPECT_EQ(failures, 3);
 }
 
+// The settings file is the boards' only source: nothing falls back to a built-in name.
+TEST(GameServicesSettings, AMissingOrMalformedFieldStopsTheGameNamingIt) {
+    struct Case {
+        const char* patch; // merged over content/settings.json; null removes a field
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"game_services": {"leaderboard_likes": null}})",
+         "content/settings.json: game_services.leaderboard_likes: is missing"},
+        {R"({"game_services": {"player_name": null}})", "game_services.player_name: is missing"},
+        {R"({"game_services": {"board_titles_pl": ["Poziom"]}})",
+         "game_services.board_titles_pl: needs the three boards' titles"},
+        {R"({"game_services": {"provider": "cloud"}})", "unknown provider \"cloud\""},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::ofstream(dir.path() / "settings.json") << c.patch;
+        GameOptions o;
+        o.data_dir = dir.path() / "save";
+        o.content_root = test::content_root();
+        o.settings_file = dir.path() / "settings.json";
+        try {
+            Game game(o);
+            ADD_FAILURE() << c.patch << ": the game started";
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(LocalBoards, KeepBestAndHistoryPerBoardAcrossRuns) {
     TempDir dir;
     const auto file = dir.path() / "leaderboards.sqlite3";

@@ -3,7 +3,7 @@
 // the two lists opened as a player opens them.
 
 #include "core/click.hpp"
-#include "core/gold_per_sec.hpp"
+#include "shop/gold_per_sec.hpp"
 #include "shop/item_manager.hpp"
 #include "shop/upgrade_manager.hpp"
 #include "support/test_game.hpp"

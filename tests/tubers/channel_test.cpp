@@ -1,6 +1,7 @@
 // The channel screen (video title and avatar) and the title and avatar shown on the video.
 
 #include "core/keys.hpp"
+#include "core/paths.hpp"
 #include "platform/services/log.hpp"
 #include "support/test_game.hpp"
 
@@ -11,11 +12,11 @@ namespace {
 
 using test::TestGame;
 
-constexpr const char* kScreen = "Overlays/ChannelScreen";
-constexpr const char* kField = "Overlays/ChannelScreen/Card/TitleField";
-constexpr const char* kWarning = "Overlays/ChannelScreen/Card/Warning";
-constexpr const char* kTitle = "Menus/MainMenu/Video/TitleBar/Title";
-constexpr const char* kAvatar = "Menus/MainMenu/Video/TitleBar/Avatar";
+constexpr std::string_view kScreen = paths::channel_screen;
+const std::string kField = paths::below(paths::channel_screen, "Card/TitleField");
+const std::string kWarning = paths::below(paths::channel_screen, "Card/Warning");
+const std::string kTitle = paths::below(paths::title_bar, "Title");
+const std::string kAvatar = paths::below(paths::title_bar, "Avatar");
 
 class ChannelScreen : public ::testing::Test {
 protected:

@@ -19,10 +19,10 @@ namespace {
 
 using test::TestGame;
 
-constexpr const char* kFirstPick = "Overlays/FirstPick";
-constexpr const char* kNameScreen = "Overlays/ChannelName";
-constexpr const char* kNameField = "Overlays/ChannelName/Card/NameField";
-constexpr const char* kWarning = "Overlays/ChannelName/Card/Warning";
+constexpr std::string_view kFirstPick = paths::first_pick;
+constexpr std::string_view kNameScreen = paths::channel_name;
+const std::string kNameField = paths::below(paths::channel_name, "Card/NameField");
+const std::string kWarning = paths::below(paths::channel_name, "Card/Warning");
 constexpr std::string_view kTapTarget = paths::tuber;
 
 bool screen_shown(const SceneObject& screen) {

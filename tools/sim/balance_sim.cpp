@@ -2,7 +2,7 @@
 
 #include "app/headless_session.hpp"
 #include "core/click.hpp"
-#include "core/gold_per_sec.hpp"
+#include "shop/gold_per_sec.hpp"
 #include "shop/item_manager.hpp"
 #include "shop/upgrade_manager.hpp"
 

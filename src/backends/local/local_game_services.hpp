@@ -19,11 +19,9 @@ namespace klipso {
 class MainThreadQueue;
 
 struct LocalBoardsSettings {
-    std::string service_name = "Klipso Local Boards";
-    std::string player_name = "You";
+    std::string service_name;
     // Board identifier and its title on the board screen, in board order.
     std::vector<std::pair<std::string, std::string>> boards;
-    std::vector<std::string> polish_titles; // the same boards' titles for Polish players
 };
 
 class LocalGameServices final : public GameServicesProvider {

@@ -1,7 +1,7 @@
 #include "backends/sdl/front_end.hpp"
 
-#include "app/game.hpp"
-#include "backends/headless/recording_audio.hpp"
+#include "platform/content/layout.hpp"
+#include "platform/scene/director.hpp"
 #include "platform/services/log.hpp"
 #include "platform/services/screen.hpp"
 
@@ -20,11 +20,11 @@ constexpr float kLongestFrame = 0.25f;
 constexpr std::uint64_t kDecodeAheadFrames = 300;
 
 // The files of every image the main scene shows when it opens, from a scratch copy of its layout.
-std::vector<std::filesystem::path> art_shown_at_start(const Game& game,
+std::vector<std::filesystem::path> art_shown_at_start(const SceneLayout& layout,
                                                       const std::filesystem::path& assets) {
     Runtime scratch;
     Scene scene(scratch, -1, "art");
-    game.main_layout().build(scene);
+    layout.build(scene);
     std::set<std::filesystem::path> files;
     const auto add = [&](const Sprite& s) {
         if (auto f = image_file(assets, s.id); !f.empty()) files.insert(f);
@@ -47,17 +47,17 @@ void present(Window& window, const Damage& damage) {
 
 } // namespace
 
-FrontEnd::FrontEnd(Game& game, FrontEndOptions options)
+FrontEnd::FrontEnd(GameLoop& game, FrontEndOptions options)
     : game_(game), options_(std::move(options)) {
     if (options_.scripted) options_.window.vsync = false;
-    const auto assets = game.content().root() / "assets";
+    const auto assets = game.assets_folder();
     video_ = std::make_unique<VideoSystem>();
     // The main screen's art decodes on other threads while the window and renderer start.
     decoder_ =
         std::make_unique<ImageDecoder>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
-    decoder_->ask(art_shown_at_start(game, assets));
+    decoder_->ask(art_shown_at_start(game.main_layout(), assets));
     window_ = std::make_unique<Window>(options_.window);
-    const auto complain = [&game](const std::string& line) { game.log().error(line); };
+    const auto complain = [&game](const std::string& line) { game.runtime().log->error(line); };
     fonts_ = std::make_unique<Fonts>(options_.fonts);
     texts_ = std::make_unique<TextCache>(window_->renderer(), *fonts_);
     images_ = std::make_unique<ImageCache>(window_->renderer(), assets, complain, decoder_.get());
@@ -80,7 +80,7 @@ FrontEnd::FrontEnd(Game& game, FrontEndOptions options)
 FrontEnd::~FrontEnd() {
     game_.director().unload();
     game_.director().on_loaded = earlier_on_loaded_;
-    game_.use_audio(game_.recording_audio());
+    game_.use_audio(nullptr); // the game's own device, which plays nothing
 }
 
 void FrontEnd::update_screen() {

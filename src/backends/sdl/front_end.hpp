@@ -1,6 +1,6 @@
 #pragma once
 // The game in a window: one object that owns the window, fonts, caches, painter, input and
-// sound, and runs the frame loop over a Game.
+// sound, and runs the frame loop over the game (what `GameLoop` gives of it).
 //
 // A frame: the game's clock and service answers (begin_frame), then the window's events (presses
 // reach the buttons the last frame drew), then components, routines, animation and saving
@@ -17,6 +17,7 @@
 #include "backends/sdl/scene_painter.hpp"
 #include "backends/sdl/text_cache.hpp"
 #include "backends/sdl/window.hpp"
+#include "platform/scene/game_loop.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -24,10 +25,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-
-namespace klipso {
-class Game;
-}
 
 namespace klipso::sdl {
 
@@ -43,7 +40,7 @@ class FrontEnd {
 public:
     // Opens the window, the fonts and the sound, and gives the sound to `game` (before its
     // start). Throws NoDisplay, WindowError or AssetError.
-    FrontEnd(Game& game, FrontEndOptions options);
+    FrontEnd(GameLoop& game, FrontEndOptions options);
     // Ends the scene first: its sound sources must go before the sound device.
     ~FrontEnd();
     FrontEnd(const FrontEnd&) = delete;
@@ -79,7 +76,7 @@ private:
     void update_screen();
     void pace(std::chrono::steady_clock::time_point frame_start);
 
-    Game& game_;
+    GameLoop& game_;
     FrontEndOptions options_;
     std::unique_ptr<VideoSystem> video_;
     std::unique_ptr<ImageDecoder> decoder_;

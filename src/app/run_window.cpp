@@ -1,4 +1,4 @@
-#include "backends/sdl/sdl_app.hpp"
+#include "app/run_window.hpp"
 
 #include "app/driver.hpp"
 #include "app/game.hpp"

@@ -1,5 +1,6 @@
 #pragma once
-// The window back end's entry point for main().
+// The game in a window: the window back end's front end over the game, with the script driver
+// when a script plays it. Built only with the window back end.
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "core/gold_per_sec.hpp"
+#include "shop/gold_per_sec.hpp"
 
 #include "core/click.hpp"
 #include "core/keys.hpp"
