@@ -9,6 +9,7 @@
 #include "platform/services/log.hpp"
 #include "platform/ui/utf16_units.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -21,6 +22,11 @@
 namespace klipso {
 
 namespace {
+
+// A malformed line: the script stops with the line number and this reason.
+struct Stop {
+    std::string reason;
+};
 
 std::string strip_comment(const std::string& line) {
     // '#' starts a comment at the start of the line or after a space, so "#" inside a word stays.
@@ -35,14 +41,6 @@ bool parse_number(const std::string& s, T& out) {
     if (s.empty()) return false;
     auto res = compat::from_chars(s.data(), s.data() + s.size(), out);
     return res.ec == std::errc() && res.ptr == s.data() + s.size();
-}
-
-std::string rest_of(std::istringstream& args) {
-    std::string rest;
-    std::getline(args >> std::ws, rest);
-    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r'))
-        rest.pop_back();
-    return rest;
 }
 
 // \n, \t, \\ and \xHH stand for a line break, a tab, a backslash and any byte, so a script can
@@ -81,6 +79,88 @@ bool named_by(const SceneObject& o, const std::string& object) {
 
 } // namespace
 
+// The words of one script line after the command's name, each taken once, with the command's
+// own complaint when one is missing or wrong.
+class ScriptDriver::Args {
+public:
+    Args(std::string command, std::istringstream& words)
+        : command_(std::move(command)), words_(words) {}
+
+    // A whole number, 1 when the line has none.
+    long count() {
+        std::string n;
+        if (!(words_ >> n)) return 1;
+        long v = 0;
+        if (!parse_number(n, v) || v < 0)
+            throw Stop{command_ + " takes a whole number, not '" + n + "'"};
+        return v;
+    }
+    // The next word; `missing` says what the line lacks.
+    std::string word(const std::string& missing) {
+        std::string w;
+        if (!(words_ >> w)) throw Stop{missing};
+        return w;
+    }
+    // The rest of the line, spaces inside kept, trailing ones dropped.
+    std::string rest() {
+        std::string rest;
+        std::getline(words_ >> std::ws, rest);
+        while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r'))
+            rest.pop_back();
+        return rest;
+    }
+    // The line must end here.
+    void done() {
+        std::string extra;
+        if (words_ >> extra) throw Stop{"'" + command_ + "' does not take '" + extra + "'"};
+    }
+
+private:
+    std::string command_;
+    std::istringstream& words_;
+};
+
+// Every command a script can give, in the order the help lists them.
+std::span<const ScriptDriver::Command> ScriptDriver::commands() {
+    static constexpr Command table[] = {
+        {"tap", "[N]", "taps the active Tuber N times (default 1), between frames",
+         &ScriptDriver::tap},
+        {"frame", "[N]", "runs N frames of 1/60 s (default 1)", &ScriptDriver::frame},
+        {"wait", "SECONDS", "runs frames until that much game time has passed",
+         &ScriptDriver::wait},
+        {"press", "HANDLER[@OBJECT]",
+         "presses the button bound to HANDLER; OBJECT picks one of several", &ScriptDriver::press},
+        {"type", "FIELD TEXT",
+         "replaces an input field's text as typing would (\\n \\t \\\\ \\xHH escapes)",
+         &ScriptDriver::type},
+        {"set", "KEY int|float|string VALUE", "writes one saved value", &ScriptDriver::set},
+        {"get", "KEY", "prints one saved value as JSON (null when absent)", &ScriptDriver::get},
+        {"prefs", "", "prints the whole saved state as one JSON object", &ScriptDriver::prefs},
+        {"texts", "", "prints every text of the scene as one JSON object", &ScriptDriver::texts},
+        {"log", "", "prints the log lines written since the last log, as a JSON list",
+         &ScriptDriver::log},
+        {"reminders", "", "prints the reminders asked for (withdrawals, those pending) as JSON",
+         &ScriptDriver::reminders},
+        {"background", "", "the game goes to the background", &ScriptDriver::background},
+        {"foreground", "", "the game comes back from the background", &ScriptDriver::foreground},
+        {"screenshot", "FILE", "saves the current frame as PNG (window only)",
+         &ScriptDriver::take_screenshot},
+        {"quit", "", "leaves as the game does on quit", &ScriptDriver::quit},
+        {"help", "", "prints this list", &ScriptDriver::help},
+    };
+    return table;
+}
+
+std::string ScriptDriver::help_text() {
+    std::string text;
+    for (const Command& c : commands()) {
+        std::string usage = std::string(c.name) + (*c.arguments ? " " : "") + c.arguments;
+        usage.resize(std::max<std::size_t>(usage.size() + 2, 32), ' ');
+        text += "  " + usage + c.help + "\n";
+    }
+    return text;
+}
+
 std::vector<SceneObject*> buttons_bound_to(Scene& scene, const std::string& handler,
                                            const std::string& object) {
     std::vector<SceneObject*> found;
@@ -99,11 +179,16 @@ int ScriptDriver::run(std::istream& script) {
     while (!quit_ && std::getline(script, raw)) {
         ++line_;
         const std::string line = strip_comment(raw);
-        std::istringstream args(line);
-        std::string command;
-        if (!(args >> command)) continue;
+        std::istringstream words(line);
+        std::string name;
+        if (!(words >> name)) continue;
         try {
-            execute(command, args, line);
+            const auto all = commands();
+            const auto command = std::find_if(all.begin(), all.end(),
+                                              [&](const Command& c) { return name == c.name; });
+            if (command == all.end()) throw Stop{"unknown command '" + name + "'"};
+            Args args(name, words);
+            (this->*command->run)(args);
         } catch (const Stop& stop) {
             err_ << "line " << line_ << ": " << stop.reason << "\n";
             return 2;
@@ -123,84 +208,67 @@ int ScriptDriver::run_file(const std::string& file, std::ostream& err) {
     return run(in);
 }
 
-void ScriptDriver::execute(const std::string& command, std::istringstream& args,
-                           const std::string&) {
-    auto count = [&](const char* what) -> long {
-        std::string n;
-        if (!(args >> n)) return 1;
-        long v = 0;
-        if (!parse_number(n, v) || v < 0)
-            throw Stop{std::string(what) + " takes a whole number, not '" + n + "'"};
-        return v;
-    };
-    auto no_more = [&] {
-        std::string extra;
-        if (args >> extra) throw Stop{"'" + command + "' does not take '" + extra + "'"};
-    };
-    if (command == "tap") {
-        const long n = count("tap");
-        no_more();
-        tap(n);
-    } else if (command == "frame") {
-        const long n = count("frame");
-        no_more();
-        frames(n);
-    } else if (command == "wait") {
-        std::string s;
-        double seconds = 0;
-        if (!(args >> s) || !parse_number(s, seconds) || !(seconds >= 0) || !std::isfinite(seconds))
-            throw Stop{"wait takes a number of seconds"};
-        no_more();
-        // Whole frames until the time has passed; a hair of slack so 0.1 s is six frames.
-        frames(static_cast<long>(std::ceil(seconds / static_cast<double>(kFrame) - 1e-6)));
-    } else if (command == "press") {
-        std::string spec;
-        if (!(args >> spec)) throw Stop{"press needs a handler name"};
-        no_more();
-        press(spec);
-    } else if (command == "type") {
-        std::string object;
-        if (!(args >> object)) throw Stop{"type needs an input field and a text"};
-        const auto text = unescape(rest_of(args));
-        if (!text) throw Stop{"type: a backslash must start \\n, \\t, \\\\ or \\xHH"};
-        type(object, *text);
-    } else if (command == "set") {
-        set(args, "");
-    } else if (command == "get") {
-        std::string key;
-        if (!(args >> key)) throw Stop{"get needs a key"};
-        no_more();
-        const PrefValue* v = game_.prefs().find(key);
-        out_ << (v ? json_value(*v) : "null") << "\n";
-    } else if (command == "prefs") {
-        no_more();
-        print_prefs();
-    } else if (command == "texts") {
-        no_more();
-        print_texts();
-    } else if (command == "log") {
-        no_more();
-        print_log();
-    } else if (command == "reminders") {
-        no_more();
-        print_reminders();
-    } else if (command == "background") {
-        no_more();
-        game_.go_background();
-    } else if (command == "foreground") {
-        no_more();
-        game_.go_foreground();
-    } else if (command == "screenshot") {
-        const std::string file = rest_of(args);
-        if (file.empty()) throw Stop{"screenshot needs a file name"};
-        if (!screenshot) throw Stop{"screenshot needs a window (run without --headless)"};
-        if (auto error = screenshot(file); !error.empty()) throw Stop{"screenshot: " + error};
-    } else if (command == "quit") {
-        no_more();
-        quit_ = true;
-    } else {
-        throw Stop{"unknown command '" + command + "'"};
-    }
+void ScriptDriver::tap(Args& args) {
+    const long n = args.count();
+    args.done();
+    for (long i = 0; i < n; ++i)
+        press_button("Clicked");
+}
+
+void ScriptDriver::frame(Args& args) {
+    const long n = args.count();
+    args.done();
+    frames(n);
+}
+
+void ScriptDriver::wait(Args& args) {
+    double seconds = 0;
+    const std::string s = args.word("wait takes a number of seconds");
+    if (!parse_number(s, seconds) || !(seconds >= 0) || !std::isfinite(seconds))
+        throw Stop{"wait takes a number of seconds"};
+    args.done();
+    // Whole frames until the time has passed; a hair of slack so 0.1 s is six frames.
+    frames(static_cast<long>(std::ceil(seconds / static_cast<double>(kFrame) - 1e-6)));
+}
+
+void ScriptDriver::press(Args& args) {
+    const std::string spec = args.word("press needs a handler name");
+    args.done();
+    press_button(spec);
+}
+
+void ScriptDriver::get(Args& args) {
+    const std::string key = args.word("get needs a key");
+    args.done();
+    const PrefValue* v = game_.prefs().find(key);
+    out_ << (v ? json_value(*v) : "null") << "\n";
+}
+
+void ScriptDriver::background(Args& args) {
+    args.done();
+    game_.go_background();
+}
+
+void ScriptDriver::foreground(Args& args) {
+    args.done();
+    game_.go_foreground();
+}
+
+void ScriptDriver::take_screenshot(Args& args) {
+    const std::string file = args.rest();
+    if (file.empty()) throw Stop{"screenshot needs a file name"};
+    if (!screenshot) throw Stop{"screenshot needs a window (run without --headless)"};
+    if (auto error = screenshot(file); !error.empty()) throw Stop{"screenshot: " + error};
+}
+
+void ScriptDriver::quit(Args& args) {
+    args.done();
+    quit_ = true;
+}
+
+void ScriptDriver::help(Args& args) {
+    args.done();
+    out_ << help_text();
 }
 
 void ScriptDriver::frames(long n) {
@@ -212,12 +280,7 @@ void ScriptDriver::frames(long n) {
     }
 }
 
-void ScriptDriver::tap(long n) {
-    for (long i = 0; i < n; ++i)
-        press("Clicked");
-}
-
-void ScriptDriver::press(const std::string& spec) {
+void ScriptDriver::press_button(const std::string& spec) {
     const auto at = spec.find('@');
     const std::string handler = spec.substr(0, at);
     const std::string object = at == std::string::npos ? "" : spec.substr(at + 1);
@@ -244,7 +307,11 @@ void ScriptDriver::press(const std::string& spec) {
     target.button->press();
 }
 
-void ScriptDriver::type(const std::string& object, const std::string& text) {
+void ScriptDriver::type(Args& args) {
+    const std::string object = args.word("type needs an input field and a text");
+    const auto typed = unescape(args.rest());
+    if (!typed) throw Stop{"type: a backslash must start \\n, \\t, \\\\ or \\xHH"};
+    const std::string& text = *typed;
     Scene* scene = game_.scene();
     if (!scene) throw Stop{"no scene is loaded"};
     std::vector<SceneObject*> found;
@@ -267,11 +334,11 @@ void ScriptDriver::type(const std::string& object, const std::string& text) {
     input.focused = true;
 }
 
-void ScriptDriver::set(std::istringstream& args, const std::string&) {
-    std::string key, type;
-    if (!(args >> key >> type))
-        throw Stop{"set needs a key, a type (int, float or string) and a value"};
-    const std::string value = rest_of(args);
+void ScriptDriver::set(Args& args) {
+    const char* missing = "set needs a key, a type (int, float or string) and a value";
+    const std::string key = args.word(missing);
+    const std::string type = args.word(missing);
+    const std::string value = args.rest();
     Prefs& prefs = game_.prefs();
     if (type == "int") {
         std::int32_t v = 0;
@@ -288,7 +355,8 @@ void ScriptDriver::set(std::istringstream& args, const std::string&) {
     }
 }
 
-void ScriptDriver::print_prefs() {
+void ScriptDriver::prefs(Args& args) {
+    args.done();
     std::string line = "{";
     bool first = true;
     for (const auto& [key, value] : game_.prefs().sorted()) {
@@ -299,7 +367,8 @@ void ScriptDriver::print_prefs() {
     out_ << line << "}\n";
 }
 
-void ScriptDriver::print_texts() {
+void ScriptDriver::texts(Args& args) {
+    args.done();
     std::string line = "{";
     std::map<std::string, int> seen;
     bool first = true;
@@ -317,7 +386,8 @@ void ScriptDriver::print_texts() {
     out_ << line << "}\n";
 }
 
-void ScriptDriver::print_reminders() {
+void ScriptDriver::reminders(Args& args) {
+    args.done();
     const RecordingNotifications* recorded = game_.recorded_reminders();
     if (!recorded) throw Stop{"reminders: this game sends its reminders to the desktop"};
     std::size_t withdrawals = 0;
@@ -335,7 +405,8 @@ void ScriptDriver::print_reminders() {
     out_ << line << "]}\n";
 }
 
-void ScriptDriver::print_log() {
+void ScriptDriver::log(Args& args) {
+    args.done();
     const Log& log = game_.log();
     const std::uint64_t total = log.written();
     const std::uint64_t fresh = std::min<std::uint64_t>(total - log_seen_, log.recent().size());

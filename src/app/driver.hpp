@@ -1,22 +1,13 @@
 #pragma once
-// Plays a script against the running game, one command a line ('#' starts a comment):
-//   tap [N]                  taps the active Tuber's picture N times, between frames
-//   frame [N]                runs N frames of 1/60 s
-//   wait SECONDS             runs frames until that much game time has passed
-//   press HANDLER[@OBJECT]   presses the button bound to HANDLER (OBJECT picks one of several)
-//   type FIELD TEXT          replaces an input field's text as typing would (\n \t \\ \xHH escapes)
-//   set KEY int|float|string VALUE,  get KEY     writes or prints one saved value
-//   prefs                    prints the whole saved state as one JSON object
-//   texts                    prints every text of the loaded scene as one JSON object
-//   log                      prints the log lines written since the last `log`, as a JSON list
-//   background, foreground   the game goes to the background and comes back
-//   screenshot FILE          saves the current frame as PNG (window only)
-//   quit                     leaves as the game does on quit
-// A malformed line stops the script with its line number and the reason (exit status 2).
+// Plays a script against the running game, one command a line ('#' starts a comment). The
+// commands are one table (driver.cpp): each with its arguments, its help line and its handler;
+// `help` prints them, and so does `klipso --help`. A malformed line stops the script with its
+// line number and the reason (exit status 2).
 
 #include <functional>
 #include <istream>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,6 +25,17 @@ class ScriptDriver {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
+    class Args;
+    struct Command {
+        const char* name;
+        const char* arguments; // as the help shows them ("[N]", "KEY")
+        const char* help;
+        void (ScriptDriver::*run)(Args& args);
+    };
+    static std::span<const Command> commands();
+    // One line a command: its name, its arguments and what it does.
+    static std::string help_text();
+
     ScriptDriver(Game& game, std::ostream& out, std::ostream& err)
         : game_(game), out_(out), err_(err) {}
 
@@ -50,19 +52,25 @@ public:
     std::function<std::string(const std::string& file)> screenshot;
 
 private:
-    struct Stop {
-        std::string reason;
-    };
-    void execute(const std::string& command, std::istringstream& args, const std::string& rest);
+    void tap(Args& args);
+    void frame(Args& args);
+    void wait(Args& args);
+    void press(Args& args);
+    void type(Args& args);
+    void set(Args& args);
+    void get(Args& args);
+    void prefs(Args& args);
+    void texts(Args& args);
+    void log(Args& args);
+    void reminders(Args& args);
+    void background(Args& args);
+    void foreground(Args& args);
+    void take_screenshot(Args& args);
+    void quit(Args& args);
+    void help(Args& args);
+
     void frames(long n);
-    void tap(long n);
-    void press(const std::string& spec);
-    void type(const std::string& object, const std::string& text);
-    void set(std::istringstream& args, const std::string& rest);
-    void print_texts();
-    void print_prefs();
-    void print_log();
-    void print_reminders();
+    void press_button(const std::string& spec);
 
     Game& game_;
     std::ostream& out_;

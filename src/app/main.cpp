@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
     cli.add_option("--settings", settings, "A settings file merged over the built-in settings");
     cli.add_option("--seed", seed, "Seed of the random draws (default: from the clock)");
     cli.add_flag("-v,--verbose", verbose, "Write every log line to standard error");
+    cli.footer("\nScript commands (one a line; '#' starts a comment):\n" +
+               ScriptDriver::help_text());
     CLI11_PARSE(cli, argc, argv);
     if (headless && script.empty()) {
         std::cerr << "klipso: --headless needs --script FILE (or - for standard input)\n";
