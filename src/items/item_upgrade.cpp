@@ -4,8 +4,8 @@
 #include "core/keys.hpp"
 #include "core/numbers.hpp"
 #include "core/saturating.hpp"
-#include "items/item_panel.hpp"
 #include "core/sound_values.hpp"
+#include "items/item_panel.hpp"
 #include "platform/prefs/prefs.hpp"
 
 #include <cstring>
