@@ -10,6 +10,7 @@
 #include "platform/ui/utf16_units.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -128,6 +129,9 @@ std::span<const ScriptDriver::Command> ScriptDriver::commands() {
         {"frame", "[N]", "runs N frames of 1/60 s (default 1)", &ScriptDriver::frame},
         {"wait", "SECONDS", "runs frames until that much game time has passed",
          &ScriptDriver::wait},
+        {"settle", "",
+         "runs frames until the online services' answers have come (at most 10 s of real time)",
+         &ScriptDriver::settle},
         {"press", "HANDLER[@OBJECT]",
          "presses the button bound to HANDLER; OBJECT picks one of several", &ScriptDriver::press},
         {"type", "FIELD TEXT",
@@ -168,6 +172,14 @@ std::vector<SceneObject*> buttons_bound_to(Scene& scene, const std::string& hand
         if (o.button && o.button->has_handler(handler) && named_by(o, object)) found.push_back(&o);
     });
     return found;
+}
+
+void ScriptDriver::settle(Args& args) {
+    args.done();
+    const auto give_up = std::chrono::steady_clock::now() + kLongestSettle;
+    while (!game_.game_services().idle() && std::chrono::steady_clock::now() < give_up)
+        frame_awaiting_answers(game_, run_frame);
+    frame_awaiting_answers(game_, run_frame); // the frame that hands the last answer over
 }
 
 bool ScriptDriver::wait_for_main_scene() {

@@ -55,6 +55,7 @@ private:
     void tap(Args& args);
     void frame(Args& args);
     void wait(Args& args);
+    void settle(Args& args);
     void press(Args& args);
     void type(Args& args);
     void set(Args& args);

@@ -5,6 +5,7 @@
 #include "backends/headless/recording_notifications.hpp"
 #include "backends/local/house_ads.hpp"
 #include "backends/local/local_game_services.hpp"
+#include "core/keys.hpp"
 #include "online/game_services.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/prefs/prefs.hpp"
@@ -13,6 +14,10 @@
 #include "platform/services/main_queue.hpp"
 #include "platform/services/random.hpp"
 #include "platform/services/screen.hpp"
+
+#ifdef KLIPSO_HAS_REMOTE_BOARDS
+#include "backends/remote/remote_game_services.hpp"
+#endif
 
 #include <chrono>
 
@@ -84,6 +89,7 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
         } catch (const StoreError& e) {
             throw StartupError(e.what());
         }
+        use_scores_server(options_.scores_url.value_or(boards.scores_url));
     }
     if (options_.notifications) {
         notifications_ = options_.notifications(*queue_, *log_, *content_);
@@ -115,6 +121,31 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     director_->add_scene(kMainScene, "main", [this](Scene& s) {
         build_scene(s, *main_layout_, &GameModule::install_main);
     });
+}
+
+// With a scores server the shared boards come first; the local ones stay beneath them, for the
+// screen to show when the server cannot be reached.
+void Game::use_scores_server(const std::string& url) {
+    if (url.empty()) return;
+#ifdef KLIPSO_HAS_REMOTE_BOARDS
+    RemoteBoardsSettings remote;
+    remote.url = url;
+    remote.token_file = data_->file("scores-token.json");
+    // Until the player names the channel, the shared boards call them by the server's default.
+    remote.player_name = [this] { return prefs_->get_string(keys::pseudonim, ""); };
+    local_owned_.reset(static_cast<LocalGameServices*>(game_services_.release()));
+    auto provider =
+        std::make_unique<RemoteGameServices>(std::move(remote), *queue_, *log_, *local_owned_);
+    attach_remote_viewer_ = [p = provider.get()](BoardViewer* viewer) { p->set_viewer(viewer); };
+    game_services_ = std::move(provider);
+#else
+    log_->error("This build has no scores server support; the boards stay on this computer");
+#endif
+}
+
+void Game::attach_board_viewer(BoardViewer* viewer) {
+    if (attach_remote_viewer_) attach_remote_viewer_(viewer);
+    if (local_boards_) local_boards_->set_viewer(attach_remote_viewer_ ? nullptr : viewer);
 }
 
 Game::~Game() {

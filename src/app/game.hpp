@@ -38,6 +38,7 @@ struct GameOptions {
     std::filesystem::path data_dir;
     std::filesystem::path content_root;                             // holds content/ and assets/
     std::optional<std::filesystem::path> settings_file;             // the player's overrides
+    std::optional<std::string> scores_url; // over the settings' scores_url; empty: local boards
     std::uint64_t seed = 0;                                         // 0: seeded from the clock
     std::function<void(int level, std::string_view line)> log_sink; // 0 info, 1 error
     // Tests swap the provider (a refusing one, say); by default the settings choose.
@@ -85,6 +86,8 @@ public:
     LocalGameServices* local_boards() { return local_boards_; }
     AdNetwork& ad_network() { return *ad_network_; }
     AdService& ads() { return *ads_; }
+    // The board screen shows what the provider in use gives it.
+    void attach_board_viewer(BoardViewer* viewer);
     const ContentDir& content() const { return *content_; }
     std::filesystem::path assets_folder() const override { return content_->root() / "assets"; }
     // The main scene's layout: modules make templates (crates to clone) from it.
@@ -95,6 +98,7 @@ public:
 
 private:
     void build_scene(Scene& scene, const SceneLayout& layout, void (GameModule::*install)(Scene&));
+    void use_scores_server(const std::string& url);
     void flush_if_due();
 
     GameOptions options_;
@@ -110,12 +114,14 @@ private:
     std::unique_ptr<Screen> screen_;
     std::unique_ptr<RecordingAudio> recording_audio_;
     std::unique_ptr<Mixer> mixer_;
+    std::unique_ptr<LocalGameServices> local_owned_; // beneath a remote provider
     std::unique_ptr<GameServicesProvider> game_services_;
     LocalGameServices* local_boards_ = nullptr;
     std::unique_ptr<AdNetwork> ad_network_;
     std::unique_ptr<AdService> ads_;
     std::unique_ptr<Notifications> notifications_;
     RecordingNotifications* recorded_reminders_ = nullptr;
+    std::function<void(BoardViewer*)> attach_remote_viewer_;
     Runtime runtime_;
     std::unique_ptr<Director> director_;
     std::vector<std::unique_ptr<GameModule>> modules_;

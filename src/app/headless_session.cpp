@@ -2,8 +2,10 @@
 
 #include "platform/scene/module.hpp"
 
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 namespace klipso {
 namespace fs = std::filesystem;
@@ -19,16 +21,26 @@ TempFolder::~TempFolder() {
     fs::remove_all(path_, ignored);
 }
 
-bool reach_main_scene(Game& game, const std::function<void(float dt)>& run_frame) {
+void frame_awaiting_answers(Game& game, const std::function<void(float dt)>& run_frame) {
     constexpr float kFrame = 1.0f / 60.0f;
-    // Sign-in answers on a later frame; a minute of game time without one means it never will.
-    for (int i = 0; i < 3600; ++i) {
+    // Frames would otherwise race far ahead of a server on the other end of a socket.
+    if (!game.game_services().idle()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (run_frame)
+        run_frame(kFrame);
+    else
+        game.frame(kFrame);
+}
+
+bool reach_main_scene(Game& game, const std::function<void(float dt)>& run_frame) {
+    // Sign-in answers on a later frame; a minute of game time without one means it never will,
+    // unless a server is still answering (its own timeouts bound that).
+    const auto give_up = std::chrono::steady_clock::now() + kLongestSettle;
+    for (int i = 0;
+         i < 3600 || (!game.game_services().idle() && std::chrono::steady_clock::now() < give_up);
+         ++i) {
         const Scene* s = game.scene();
         if (s && s->number() == kMainScene && !game.director().pending()) return true;
-        if (run_frame)
-            run_frame(kFrame);
-        else
-            game.frame(kFrame);
+        frame_awaiting_answers(game, run_frame);
     }
     return false;
 }

@@ -5,6 +5,7 @@
 
 #include "app/game.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -28,6 +29,10 @@ private:
 // Runs frames (`run_frame`, or headless ones of 1/60 s) until the start scene has handed over to
 // the main scene; false when a minute of game time passes without it (sign-in never answered).
 bool reach_main_scene(Game& game, const std::function<void(float dt)>& run_frame = {});
+// One frame; while online answers are on their way it first lets a millisecond pass.
+void frame_awaiting_answers(Game& game, const std::function<void(float dt)>& run_frame = {});
+// The longest wait for a server's answers (they have their own timeouts, shorter than this).
+inline constexpr std::chrono::seconds kLongestSettle{10};
 
 struct SessionOptions {
     std::filesystem::path content_root;  // holds content/ and assets/

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <unistd.h>
 
 #ifdef KLIPSO_HAS_WINDOW
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     std::string script;
     std::string data_dir;
     std::string settings;
+    std::optional<std::string> scores_url;
     std::uint64_t seed = 0;
     bool verbose = false;
     cli.add_flag("--headless", headless, "Run without a window (needs --script)");
@@ -80,6 +82,8 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", data_dir,
                    "Folder of the saved game (default: $XDG_DATA_HOME/klipso-clicker)");
     cli.add_option("--settings", settings, "A settings file merged over the built-in settings");
+    cli.add_option("--scores-url", scores_url,
+                   "The scores server of the shared boards (empty: the boards of this computer)");
     cli.add_option("--seed", seed, "Seed of the random draws (default: from the clock)");
     cli.add_flag("-v,--verbose", verbose, "Write every log line to standard error");
     cli.footer("\nScript commands (one a line; '#' starts a comment):\n" +
@@ -94,6 +98,7 @@ int main(int argc, char** argv) {
     options.data_dir = data_dir.empty() ? default_data_folder() : fs::path(data_dir);
     options.content_root = find_content_root(argv[0]);
     if (!settings.empty()) options.settings_file = settings;
+    options.scores_url = scores_url;
     options.seed = seed;
     options.log_sink = [verbose](int level, std::string_view line) {
         if (verbose || level > 0)

@@ -22,10 +22,7 @@ std::vector<std::unique_ptr<GameModule>> make_modules(Game& game,
     modules.push_back(std::make_unique<ShopModule>(game.content(), game.main_layout()));
     modules.push_back(std::make_unique<ItemsModule>(game.content(), game.main_layout()));
     modules.push_back(std::make_unique<OnlineModule>(
-        [&game](BoardViewer* viewer) {
-            if (auto* local = game.local_boards()) local->set_viewer(viewer);
-        },
-        boards));
+        [&game](BoardViewer* viewer) { game.attach_board_viewer(viewer); }, boards));
     modules.push_back(
         std::make_unique<TubersModule>(game.content(), game.main_layout(), game.log()));
     modules.push_back(std::make_unique<EventsModule>(game.content()));

@@ -72,7 +72,9 @@ void LocalGameServices::report_score(std::int64_t score, std::string_view board,
 
 BoardSummary LocalGameServices::summary(const std::string& id, const std::string& title,
                                         std::size_t recent) const {
-    BoardSummary s{id, title, 0, false, {}};
+    BoardSummary s;
+    s.id = id;
+    s.title = title;
     sqlite3_stmt* best = nullptr;
     sqlite3_prepare_v2(db_, "SELECT MAX(score) FROM scores WHERE board = ?", -1, &best, nullptr);
     sqlite3_bind_text(best, 1, id.c_str(), -1, SQLITE_STATIC);
