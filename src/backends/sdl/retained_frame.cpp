@@ -79,6 +79,10 @@ void RetainedFrame::draw_whole(const DisplayList& list, const SDL_Rect& output) 
 // Fills regions_ with where `list` differs from the kept list, and draws it there.
 void RetainedFrame::draw_changes(const DisplayList& list, const SDL_Rect& output) {
     regions_ = changed_regions(kept_, list, output, software_);
+    replay_changes(list);
+}
+
+void RetainedFrame::replay_changes(const DisplayList& list) {
     for (const SDL_Rect& r : regions_) {
         redrawn_ += list.replay(renderer_, r);
         redrawn_pixels_ += static_cast<long long>(r.w) * r.h;
@@ -131,6 +135,13 @@ void RetainedFrame::show_in_window(DisplayList& list, const SDL_Rect& output) {
 // The kept texture is drawn where it changed, then copied to the window whole: the window's back
 // buffer holds nothing worth keeping after a present.
 void RetainedFrame::show_through_texture(DisplayList& list, const SDL_Rect& output) {
+    // Binding the kept texture can cost a round trip to the GPU (WebGL checks the framebuffer
+    // every time, the idle page's biggest cost): a frame that changed nothing leaves it alone.
+    const bool kept = valid_ && target_ && output.w == width_ && output.h == height_;
+    if (kept) {
+        regions_ = changed_regions(kept_, list, output, software_);
+        if (regions_.empty() && !refresh_) return;
+    }
     if (!ready(output.w, output.h) || SDL_SetRenderTarget(renderer_, target_) != 0) {
         SDL_SetRenderTarget(renderer_, nullptr);
         draw_whole(list, output);
@@ -138,15 +149,13 @@ void RetainedFrame::show_through_texture(DisplayList& list, const SDL_Rect& outp
         valid_ = false;
         return;
     }
-    bool changed = true;
-    if (!valid_)
-        draw_whole(list, output);
+    if (kept)
+        replay_changes(list);
     else
-        draw_changes(list, output), changed = !regions_.empty();
+        draw_whole(list, output);
     valid_ = true;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
-    if (!changed && !refresh_) return;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
     damage_.whole = true;

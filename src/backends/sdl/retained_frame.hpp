@@ -60,6 +60,7 @@ private:
     bool ready(int width, int height);
     void draw_whole(const DisplayList& list, const SDL_Rect& output);
     void draw_changes(const DisplayList& list, const SDL_Rect& output);
+    void replay_changes(const DisplayList& list); // the regions_ found
     void show_in_window(DisplayList& list, const SDL_Rect& output);
     void show_through_texture(DisplayList& list, const SDL_Rect& output);
     void show_without_keeping(DisplayList& list, const SDL_Rect& output);
