@@ -25,6 +25,9 @@ DataFolder::DataFolder(fs::path path) : path_(std::move(path)) {
     if (ec || !fs::is_directory(path_))
         throw StartupError(fmt::format("cannot use the data folder {}: {}", path_.string(),
                                        ec ? ec.message() : "it is not a folder"));
+#ifdef __EMSCRIPTEN__
+    return; // a page's files are its own: no other process can open them, and there is no flock
+#endif
     const fs::path lock = path_ / "klipso.lock";
     lock_fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lock_fd_ < 0)

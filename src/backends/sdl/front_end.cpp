@@ -47,15 +47,20 @@ void present(Window& window, const Damage& damage) {
 
 } // namespace
 
+unsigned FrontEndOptions::default_decoding_threads() {
+    return std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+}
+
 FrontEnd::FrontEnd(GameLoop& game, FrontEndOptions options)
     : game_(game), options_(std::move(options)) {
     if (options_.scripted) options_.window.vsync = false;
     const auto assets = game.assets_folder();
     video_ = std::make_unique<VideoSystem>();
     // The main screen's art decodes on other threads while the window and renderer start.
-    decoder_ =
-        std::make_unique<ImageDecoder>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
-    decoder_->ask(art_shown_at_start(game.main_layout(), assets));
+    if (options_.decoding_threads > 0) {
+        decoder_ = std::make_unique<ImageDecoder>(options_.decoding_threads);
+        decoder_->ask(art_shown_at_start(game.main_layout(), assets));
+    }
     window_ = std::make_unique<Window>(options_.window);
     const auto complain = [&game](const std::string& line) { game.runtime().log->error(line); };
     fonts_ = std::make_unique<Fonts>(options_.fonts);
@@ -103,7 +108,7 @@ void FrontEnd::frame(float dt) {
     texts_->end_frame();
     images_->end_frame();
     // Art decoded ahead but still not shown a few seconds in belongs to hidden screens.
-    if (++frames_drawn_ == kDecodeAheadFrames) decoder_->release();
+    if (++frames_drawn_ == kDecodeAheadFrames && decoder_) decoder_->release();
 }
 
 const Damage& FrontEnd::draw() {
@@ -203,6 +208,11 @@ void FrontEnd::set_background(bool background) {
         game_.go_foreground();
 }
 
+void FrontEnd::background_step() {
+    poll_events();
+    show();
+}
+
 void FrontEnd::pace(Clock::time_point frame_start) {
     const int asked = game_.runtime().screen->target_frame_rate;
     window_->set_vsync(asked <= 0);
@@ -221,8 +231,7 @@ int FrontEnd::run() {
             // Nothing runs while the game is away; the window still answers and redraws.
             SDL_Event e;
             if (SDL_WaitEventTimeout(&e, 250)) handle(e);
-            poll_events();
-            show();
+            background_step();
             last = Clock::now();
             continue;
         }

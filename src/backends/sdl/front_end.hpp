@@ -34,6 +34,10 @@ struct FrontEndOptions {
     // A script drives the frames: fixed steps, no vsync, no pacing, and the script (not the
     // window's focus) says when the game goes to the background.
     bool scripted = false;
+    // Threads that decode art ahead of the frames that show it; with none, a frame decodes
+    // the images it meets itself (a page without threads does that).
+    unsigned decoding_threads = default_decoding_threads();
+    static unsigned default_decoding_threads();
 };
 
 class FrontEnd {
@@ -55,10 +59,16 @@ public:
     void show();
     // Draws the current state and saves it as PNG; an error text, empty on success.
     std::string screenshot(const std::filesystem::path& file);
+    // A step while the game is in the background: the window answers its events and redraws
+    // what needs it, the game does not run.
+    void background_step();
     // Plays until the window closes (or the system quits the game); returns the exit status.
     int run();
     // What the loop does with one event (tests send their own).
     void handle(const SDL_Event& event);
+    // The game goes to the background (it saves; no frames run) or comes back, when whatever
+    // holds the window says so (a page that goes out of sight).
+    void set_background(bool background);
 
     bool quit_requested() const { return quit_; }
     bool in_background() const { return background_; }
@@ -72,7 +82,6 @@ public:
 private:
     void poll_events();
     void window_event(const SDL_WindowEvent& e);
-    void set_background(bool background);
     void update_screen();
     void pace(std::chrono::steady_clock::time_point frame_start);
 

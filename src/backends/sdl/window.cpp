@@ -22,6 +22,9 @@ bool set(const char* name) {
 // SDL falls back to an invisible offscreen window when there is no display; a player would see
 // nothing, so only an explicit SDL_VIDEODRIVER gets one.
 void check_display() {
+#ifdef __EMSCRIPTEN__
+    return; // a page always has its canvas
+#endif
     if (set("SDL_VIDEODRIVER")) return;
     if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) throw NoDisplay("no display found");
 }
@@ -84,6 +87,7 @@ void stop_sdl() {
     SDL_Quit();
 }
 
+#ifndef __EMSCRIPTEN__
 // A machine whose kernel offers no graphics device can only rasterise OpenGL in software.
 bool has_graphics_device() {
     std::error_code ec;
@@ -96,6 +100,7 @@ void use_software_renderer() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
 }
+#endif
 
 } // namespace
 
@@ -120,6 +125,11 @@ Window::Window(const WindowOptions& o) {
         // several times the CPU and memory of SDL's own software renderer: use that one instead.
         // Without a graphics device that is known before any OpenGL library is loaded, which
         // keeps its 65 MB of code out of the game's memory.
+#ifdef __EMSCRIPTEN__
+        // In a page SDL's software renderer shows nothing; WebGL draws, through the GPU or not.
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+        open(o);
+#else
         const bool choose = !set("SDL_RENDER_DRIVER");
         if (choose && !has_graphics_device()) use_software_renderer();
         open(o);
@@ -128,6 +138,7 @@ Window::Window(const WindowOptions& o) {
             use_software_renderer();
             open(o);
         }
+#endif
     } catch (...) {
         close();
         throw;
