@@ -59,9 +59,11 @@ port_libpng() {
     -DZLIB_LIBRARY="$P/lib/libz.a" -DZLIB_INCLUDE_DIR="$P/include"
 }
 
-port_freetype() { # with zlib off its own inflate would clash with libz
-  cmake_port "$(source_of freetype)" freetype -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -DZLIB_LIBRARY="$P/lib/libz.a" -DZLIB_INCLUDE_DIR="$P/include"
+# With zlib off its own inflate would clash with libz; PNG decodes the colour emoji's bitmaps.
+port_freetype() {
+  cmake_port "$(source_of freetype)" freetype -DFT_REQUIRE_ZLIB=ON -DFT_REQUIRE_PNG=ON -DFT_DISABLE_BZIP2=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -DZLIB_LIBRARY="$P/lib/libz.a" -DZLIB_INCLUDE_DIR="$P/include" \
+    -DPNG_LIBRARY="$P/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$P/include"
 }
 
 port_libogg() { cmake_port "$(source_of libogg)" libogg -DBUILD_SHARED_LIBS=OFF; }
@@ -92,12 +94,16 @@ port_sdl2_mixer() { # OGG only: the game's sounds and music are Ogg Vorbis
     -DSDL2MIXER_SAMPLES=OFF "${off[@]}"
 }
 
-port_sqlite3() { # the amalgamation is made by the host's build, then compiled alone
+# The amalgamation is made by the host's build, then compiled alone. The browser's files live in
+# memory and go whole to IndexedDB after each flush: a write-ahead log is checkpointed after a few
+# pages and cut back, so it never grows to the megabytes every copy would then carry.
+port_sqlite3() {
   local s b=$cache/build/sqlite3
   s=$(source_of sqlite3)
   rm -rf "$b" && mkdir -p "$b"
   (cd "$b" && "$s/configure" --disable-tcl >/dev/null && make sqlite3.c >/dev/null)
-  (cd "$b" && emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -c sqlite3.c && emar rcs libsqlite3.a sqlite3.o)
+  (cd "$b" && emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION \
+    -DSQLITE_DEFAULT_WAL_AUTOCHECKPOINT=8 -DSQLITE_DEFAULT_JOURNAL_SIZE_LIMIT=32768 -c sqlite3.c && emar rcs libsqlite3.a sqlite3.o)
   cp "$b/libsqlite3.a" "$P/lib/" && cp "$b/sqlite3.h" "$P/include/"
 }
 
