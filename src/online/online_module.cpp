@@ -57,7 +57,8 @@ void OnlineModule::install_main(Scene& scene) {
                      &GameServicesBoards::ShowLeaderboardUILikes},
           std::tuple{"SubsTab", "ShowLeaderboardUIsubs",
                      &GameServicesBoards::ShowLeaderboardUIsubs}})
-        w.bind(part(tab), handler, [&boards, call] { (boards.*call)(); });
+        w.bind(part(tab), handler,
+               [&boards, show = call] { (boards.*show)(); }); // clang 14 captures no binding
     w.component<Click>(paths::tuber).leaderboards = &boards;
     screen_object.add<ViewerLink>(attach_viewer_, &screen);
 }
