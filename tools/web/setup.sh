@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the browser build and its test need on Debian 12, if it is missing: Emscripten,
-# the tools that unpack Debian's source packages (the ports are built from them), and Chromium.
+# the tools that unpack Debian's source packages (the ports are built from them), fontTools (the
+# page's emoji font is cut down with it), and Chromium with the DevTools client of its test.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -24,4 +25,4 @@ if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sour
   $sudo apt-get update
 fi
 
-bash tools/setup.sh emscripten dpkg-dev make tcl chromium python3-websocket fonts-noto-color-emoji
+bash tools/setup.sh emscripten dpkg-dev make tcl chromium python3-websocket python3-fonttools fonts-noto-color-emoji
