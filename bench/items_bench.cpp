@@ -48,10 +48,7 @@ void BM_CrateBuyAndOpen(benchmark::State& state) {
     Game& game = play.game();
     press(game, "caseMenu_c");
     game.frame(1.0f / 60.0f);
-    Click* click = nullptr;
-    game.scene()->visit([&](SceneObject& o) {
-        if (!click) click = o.get<Click>();
-    });
+    Click* click = game.scene()->components_of<Click>().front();
     for (auto _ : state) {
         click->gold = 1e9f;
         press(game, "Skrzynia", "ValuableCrate/Buy");

@@ -135,16 +135,10 @@ void AdsModule::install_main(Scene& scene) {
     install_dialog(w, doubled, paths::double_coins_offer, paths::double_coins_button,
                    "open_double_coins_offer");
 
-    std::vector<UpgradeManager*> upgrades;
-    std::vector<ItemManager*> generators;
-    scene.visit([&](SceneObject& o) {
-        if (auto* u = o.get<UpgradeManager>()) upgrades.push_back(u);
-        if (auto* g = o.get<ItemManager>()) generators.push_back(g);
-    });
-    for (UpgradeManager* entry : upgrades)
+    for (UpgradeManager* entry : scene.components_of<UpgradeManager>())
         add_free_purchase<buyrew>(*entry, &buyrew::um, units_.rewarded_free_purchase,
                                   failure_lines_);
-    for (ItemManager* entry : generators)
+    for (ItemManager* entry : scene.components_of<ItemManager>())
         add_free_purchase<buyrew2>(*entry, &buyrew2::im, units_.rewarded_free_purchase,
                                    failure_lines_);
 

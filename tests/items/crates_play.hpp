@@ -16,13 +16,9 @@ public:
 
     // The offer of crate class `k` (0 Case … 3 case4).
     CratePurchase& offer(std::size_t k) {
-        CratePurchase* found = nullptr;
-        play.scene().visit([&](SceneObject& o) {
-            if (auto* c = o.get<CratePurchase>();
-                c && !found && c->crate().class_name == kClasses[k])
-                found = c;
-        });
-        return *found;
+        for (CratePurchase* c : play.scene().components_of<CratePurchase>())
+            if (c->crate().class_name == kClasses[k]) return *c;
+        throw std::runtime_error("no offer of crate class " + std::to_string(k));
     }
     void show_crate_menu() { play.press("caseMenu_c"); }
     // Opened crates on screen, oldest first.

@@ -27,12 +27,8 @@ public:
     template <class Family>
     Family& member(std::int32_t item) {
         Family* found = nullptr;
-        play.scene().visit([&](SceneObject& o) {
-            for (const auto& c : o.components())
-                if (auto* f = dynamic_cast<Family*>(c.get());
-                    f && !found && f->row().number == item)
-                    found = f;
-        });
+        for (Family* f : play.scene().components_of<Family>())
+            if (!found && f->row().number == item) found = f;
         if (!found) throw std::runtime_error("no member for item " + std::to_string(item));
         return *found;
     }

@@ -58,12 +58,9 @@ public:
     // The one component of kind C wherever it sits (the first one, if several).
     template <class C>
     C& component() {
-        C* found = nullptr;
-        scene().visit([&](SceneObject& o) {
-            if (!found) found = o.get<C>();
-        });
-        if (!found) throw std::runtime_error("no such component in the scene");
-        return *found;
+        const std::vector<C*> found = scene().components_of<C>();
+        if (found.empty()) throw std::runtime_error("no such component in the scene");
+        return *found.front();
     }
     // Quits (saving) and starts again on the same data folder, up to the main scene.
     void restart();

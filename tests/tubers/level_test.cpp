@@ -47,12 +47,8 @@ protected:
     Click& click() { return play.component<Click>(); }
     Level& entry(int number) {
         Level* found = nullptr;
-        play.scene().visit([&](SceneObject& o) {
-            for (const auto& c : o.components())
-                if (auto* level = dynamic_cast<Level*>(c.get());
-                    level && level->character_count == number)
-                    found = level;
-        });
+        for (Level* level : play.scene().components_of<Level>())
+            if (level->character_count == number) found = level;
         if (!found) throw std::runtime_error("no shop entry for Tuber " + std::to_string(number));
         return *found;
     }

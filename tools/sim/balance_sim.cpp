@@ -16,18 +16,6 @@
 namespace klipso::sim {
 namespace fs = std::filesystem;
 
-namespace {
-template <class C>
-std::vector<C*> all_of(Scene& scene) {
-    std::vector<C*> found;
-    scene.visit([&](SceneObject& o) {
-        for (const auto& c : o.components())
-            if (auto* typed = dynamic_cast<C*>(c.get())) found.push_back(typed);
-    });
-    return found;
-}
-} // namespace
-
 std::optional<Policy> policy_named(const std::string& name) {
     if (name == "cheapest") return Policy::Cheapest;
     if (name == "value") return Policy::BestValue;
@@ -58,13 +46,13 @@ BalanceSession::BalanceSession(SimOptions options)
                                         SessionOptions{.content_root = options_.content_root})),
       game_(&session_->game()) {
     Scene& scene = *game_->scene();
-    const auto clicks = all_of<Click>(scene);
+    const auto clicks = scene.components_of<Click>();
     if (clicks.size() != 1)
         throw std::runtime_error("the main scene has no single Click component");
     click_ = clicks.front();
-    upgrades_ = all_of<UpgradeManager>(scene);
-    generators_ = all_of<ItemManager>(scene);
-    const auto incomes = all_of<GoldPerSec>(scene);
+    upgrades_ = scene.components_of<UpgradeManager>();
+    generators_ = scene.components_of<ItemManager>();
+    const auto incomes = scene.components_of<GoldPerSec>();
     income_ = incomes.empty() ? nullptr : incomes.front();
 }
 

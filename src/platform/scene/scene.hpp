@@ -201,6 +201,17 @@ public:
 
     // Every object in draw order (parents before children, siblings in order).
     void visit(const std::function<void(SceneObject&)>& fn) const;
+    // Every component of kind C, in draw order. A module wires one component by its path
+    // (`Wiring::component`); this is for those that act on all of a kind (tools, tests).
+    template <class C>
+    std::vector<C*> components_of() const {
+        std::vector<C*> found;
+        visit([&found](SceneObject& o) {
+            for (const auto& c : o.components())
+                if (auto* typed = dynamic_cast<C*>(c.get())) found.push_back(typed);
+        });
+        return found;
+    }
     // Objects, components or moving parts were added or removed: the frame's lists are rebuilt.
     void structure_changed() { order_dirty_ = true; }
 
