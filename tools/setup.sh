@@ -11,6 +11,7 @@ packages=(
   libcpp-httplib-dev libhiredis-dev libssl-dev libcurl4-openssl-dev redis-server redis-tools
   fonts-dejavu-core fonts-noto-color-emoji
   xvfb xauth xdotool python3 python3-pil
+  xfonts-base x11-utils # the X fonts SDL draws its message boxes with; xwininfo finds them
   "$@"
 )
 

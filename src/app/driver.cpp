@@ -3,10 +3,12 @@
 #include "app/game.hpp"
 #include "app/headless_session.hpp"
 #include "app/json_line.hpp"
+#include "app/script_input.hpp"
 #include "backends/headless/recording_notifications.hpp"
 #include "platform/compat/charconv.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/log.hpp"
+#include "platform/services/stop_request.hpp"
 #include "platform/ui/utf16_units.hpp"
 
 #include <algorithm>
@@ -87,13 +89,16 @@ public:
     Args(std::string command, std::istringstream& words)
         : command_(std::move(command)), words_(words) {}
 
-    // A whole number, 1 when the line has none.
-    long count() {
+    // A whole number up to `most` (`unit` names what it counts), 1 when the line has none.
+    long count(long most, const char* unit) {
         std::string n;
         if (!(words_ >> n)) return 1;
         long v = 0;
         if (!parse_number(n, v) || v < 0)
             throw Stop{command_ + " takes a whole number, not '" + n + "'"};
+        if (v > most)
+            throw Stop{command_ + " takes at most " + std::to_string(most) + " " + unit +
+                       " a line, not '" + n + "'"};
         return v;
     }
     // The next word; `missing` says what the line lacks.
@@ -188,7 +193,7 @@ bool ScriptDriver::wait_for_main_scene() {
 
 int ScriptDriver::run(std::istream& script) {
     std::string raw;
-    while (!quit_ && std::getline(script, raw)) {
+    while (!quit_ && !stop_requested() && std::getline(script, raw)) {
         ++line_;
         const std::string line = strip_comment(raw);
         std::istringstream words(line);
@@ -211,24 +216,30 @@ int ScriptDriver::run(std::istream& script) {
 }
 
 int ScriptDriver::run_file(const std::string& file, std::ostream& err) {
-    if (file == "-") return run(std::cin);
-    std::ifstream in(file);
-    if (!in) {
+    ScriptInput input(file);
+    if (!input.ok()) {
+        if (stop_requested()) return 0; // stopped while waiting for the script's writer
         err << "klipso: cannot read the script " << file << "\n";
         return 1;
     }
+    std::istream in(&input);
     return run(in);
 }
 
+// What one line may ask for: a typo of a few digits must not run for hours.
+constexpr long kMostTaps = 100000;
+constexpr long kMostFrames = 216000; // an hour of play
+constexpr double kMostSeconds = 3600;
+
 void ScriptDriver::tap(Args& args) {
-    const long n = args.count();
+    const long n = args.count(kMostTaps, "taps");
     args.done();
     for (long i = 0; i < n; ++i)
         press_button("Clicked");
 }
 
 void ScriptDriver::frame(Args& args) {
-    const long n = args.count();
+    const long n = args.count(kMostFrames, "frames (an hour of play)");
     args.done();
     frames(n);
 }
@@ -238,6 +249,8 @@ void ScriptDriver::wait(Args& args) {
     const std::string s = args.word("wait takes a number of seconds");
     if (!parse_number(s, seconds) || !(seconds >= 0) || !std::isfinite(seconds))
         throw Stop{"wait takes a number of seconds"};
+    if (seconds > kMostSeconds)
+        throw Stop{"wait takes at most 3600 seconds a line, not '" + s + "'"};
     args.done();
     // Whole frames until the time has passed; a hair of slack so 0.1 s is six frames.
     frames(static_cast<long>(std::ceil(seconds / static_cast<double>(kFrame) - 1e-6)));
@@ -285,6 +298,10 @@ void ScriptDriver::help(Args& args) {
 
 void ScriptDriver::frames(long n) {
     for (long i = 0; i < n; ++i) {
+        if (stop_requested()) { // a signal: leave as quit does, at this frame
+            quit_ = true;
+            return;
+        }
         if (run_frame)
             run_frame(kFrame);
         else

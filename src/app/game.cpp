@@ -47,7 +47,8 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     content_ = std::make_unique<ContentDir>(options_.content_root);
     if (options_.settings_file)
         content_->merge_settings(
-            read_json_file(*options_.settings_file, options_.settings_file->string()));
+            read_json_file(*options_.settings_file, options_.settings_file->string()),
+            options_.settings_file->string());
     start_layout_ = std::make_unique<SceneLayout>(SceneLayout::load(
         options_.content_root, "content/scenes/start.json", &content_->animations()));
     main_layout_ = std::make_unique<SceneLayout>(
@@ -71,7 +72,7 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     }
     if (!store_->recovery_note().empty()) notices_.push_back(store_->recovery_note());
     prefs_ = std::make_unique<Prefs>();
-    prefs_->attach(*store_);
+    prefs_->attach(*store_, log_.get());
 
     random_ = std::make_unique<SeededRandom>(random_seed);
     queue_ = std::make_unique<MainThreadQueue>();

@@ -4,6 +4,7 @@
 #include "app/driver.hpp"
 #include "app/game.hpp"
 #include "platform/content/content_error.hpp"
+#include "platform/services/stop_request.hpp"
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
@@ -27,6 +28,13 @@ namespace fs = std::filesystem;
 using namespace klipso;
 
 namespace {
+
+void tell_the_player([[maybe_unused]] const std::string& text) {
+    restore_stop_signals(); // nothing to save: a signal may end the wait for the box at once
+#ifdef KLIPSO_HAS_WINDOW
+    show_start_error(text);
+#endif
+}
 
 // Installed data first, then the source tree the binary was built from; KLIPSO_DATA overrides.
 fs::path find_content_root(const char* argv0) {
@@ -109,6 +117,10 @@ int main(int argc, char** argv) {
     if (!headless && script.empty()) options.notifications = desktop_reminders;
 #endif
 
+    // A signal ends the game as quitting does, in every mode: installed before anything runs.
+    install_stop_signals();
+    // A script runs unattended: a message box would wait for nobody.
+    const bool played_by_a_person = !headless && script.empty();
     try {
         Game game(options);
         if (headless) return run_headless(game, script);
@@ -120,9 +132,11 @@ int main(int argc, char** argv) {
 #endif
     } catch (const StartupError& e) {
         std::cerr << "klipso: " << e.what() << "\n";
+        if (played_by_a_person) tell_the_player(e.what());
         return 1;
     } catch (const ContentError& e) {
         std::cerr << "klipso: bad content: " << e.what() << "\n";
+        if (played_by_a_person) tell_the_player(std::string("Bad content: ") + e.what());
         return 1;
     }
 }

@@ -47,4 +47,8 @@ int run_window(Game& game, const std::string& script) {
     return status != 0 ? status : saved ? 0 : 1;
 }
 
+void show_start_error(const std::string& text) {
+    sdl::show_start_error(text);
+}
+
 } // namespace klipso

@@ -13,4 +13,9 @@ class Game;
 // or the last save failed; 2 for a bad script line.
 int run_window(Game& game, const std::string& script);
 
+// Tells a player who started the game from a menu, with no terminal to read, why it stopped
+// before its window opened (already running, a damaged content file, a disk that failed). Waits
+// until the box is closed; does nothing without a display.
+void show_start_error(const std::string& text);
+
 } // namespace klipso

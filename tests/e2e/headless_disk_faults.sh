@@ -26,4 +26,26 @@ set -e
 [ "$status" = 1 ] || fail "exit status $status for a number too large in the settings ($err)"
 grep -q "$WORK/settings.json: game_services.player_name: holds a number too large" <<<"$err" ||
   fail "the message does not name the settings file and field: $err"
+# A wrong value that the player's settings file gave is named by that file, not by the game's.
+printf '{"game_services": {"board_titles": [1, 2, 3]}}\n' > "$WORK/titles.json"
+set +e
+err=$(printf 'quit\n' | "$BIN" --headless --data-dir "$WORK/d" --settings "$WORK/titles.json" --script - 2>&1 >/dev/null)
+set -e
+grep -q "$WORK/titles.json: game_services.board_titles\[0\]: expected a text" <<<"$err" ||
+  fail "the settings file is not named: $err"
+
+# The save deleted while playing: written anew, whole, at the next save, and said in the log.
+mkfifo "$WORK/fifo"
+"$BIN" --headless --data-dir "$WORK/d" --script "$WORK/fifo" >"$WORK/out" 2>&1 &
+game=$!
+exec 3>"$WORK/fifo"
+printf 'tap 5\nframe 70\nget gold\n' >&3
+for _ in $(seq 600); do [ -s "$WORK/out" ] && break; sleep 0.05; done
+rm "$WORK/d/prefs.sqlite3"
+printf 'frame 70\nlog\nquit\n' >&3
+exec 3>&-
+wait "$game" || fail "the game failed after its save was deleted: $(cat "$WORK/out")"
+grep -q "saved there anew" "$WORK/out" || fail "no word in the log about the deleted save: $(cat "$WORK/out")"
+gold=$(play "$WORK/d" 'get gold' quit)
+[ "$gold" = "35.0" ] || fail "the save written anew holds $gold coins, not 35"
 echo ok

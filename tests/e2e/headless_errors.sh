@@ -19,6 +19,13 @@ expect_status 2 "line 1: '1.5' is not a 32-bit int" "$BIN" --headless --data-dir
 printf 'press NoSuchHandler\n' > "$WORK/bad.txt"
 expect_status 2 "line 1: no button is bound to 'NoSuchHandler'" "$BIN" --headless --data-dir "$WORK/d" --script "$WORK/bad.txt"
 expect_status 1 "cannot read the script" "$BIN" --headless --data-dir "$WORK/d" --script "$WORK/missing.txt"
+# A count a typo made huge is refused at once instead of running for hours.
+printf 'frame 2147483647\n' > "$WORK/bad.txt"
+expect_status 2 "line 1: frame takes at most 216000 frames" "$BIN" --headless --data-dir "$WORK/d" --script "$WORK/bad.txt"
+printf 'tap 100001\n' > "$WORK/bad.txt"
+expect_status 2 "line 1: tap takes at most 100000 taps a line" "$BIN" --headless --data-dir "$WORK/d" --script "$WORK/bad.txt"
+printf 'wait 3601\n' > "$WORK/bad.txt"
+expect_status 2 "line 1: wait takes at most 3600 seconds a line" "$BIN" --headless --data-dir "$WORK/d" --script "$WORK/bad.txt"
 
 # A file where the data folder should be: named, with the reason, and nothing written.
 touch "$WORK/not-a-folder"

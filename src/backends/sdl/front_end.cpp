@@ -225,7 +225,7 @@ void FrontEnd::pace(Clock::time_point frame_start) {
 
 int FrontEnd::run() {
     auto last = Clock::now();
-    while (!quit_) {
+    while (!quit_requested()) {
         const auto start = Clock::now();
         if (background_) {
             // Nothing runs while the game is away; the window still answers and redraws.

@@ -18,6 +18,7 @@
 #include "backends/sdl/text_cache.hpp"
 #include "backends/sdl/window.hpp"
 #include "platform/scene/game_loop.hpp"
+#include "platform/services/stop_request.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -70,7 +71,8 @@ public:
     // holds the window says so (a page that goes out of sight).
     void set_background(bool background);
 
-    bool quit_requested() const { return quit_; }
+    // The window closed, or a signal asked the game to end.
+    bool quit_requested() const { return quit_ || stop_requested(); }
     bool in_background() const { return background_; }
     Window& window() { return *window_; }
     TextCache& texts() { return *texts_; }

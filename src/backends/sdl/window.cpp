@@ -53,6 +53,27 @@ private:
     bool active_ = false;
 };
 
+} // namespace
+
+bool show_start_error(const std::string& text) {
+    try {
+        check_display();
+    } catch (const NoDisplay&) {
+        return false;
+    }
+    const NoBusAutolaunch no_bus;
+    // With video started, the box is drawn by the display's own driver; before it, SDL would
+    // try other programs (zenity) to show one.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // a signal ends a game that failed to start
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const bool shown =
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Klipso Clicker", text.c_str(), nullptr) == 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return shown;
+}
+
+namespace {
+
 void start_sdl() {
     check_display();
     const NoBusAutolaunch no_bus;

@@ -36,8 +36,9 @@ struct WindowOptions {
     bool hidden = false; // tests draw without showing anything
 };
 
-// SDL's video and events, SDL2_image and SDL2_ttf, for as long as it lives. Its start may fork
-// a helper (D-Bus), so it comes before any thread of ours. Throws NoDisplay or WindowError.
+// SDL's video and events, SDL2_image and SDL2_ttf, for as long as it lives. Its start changes
+// the environment for a moment (D-Bus autolaunch off), so it comes before any thread of ours.
+// Throws NoDisplay or WindowError.
 class VideoSystem {
 public:
     VideoSystem();
@@ -45,6 +46,10 @@ public:
     VideoSystem(const VideoSystem&) = delete;
     VideoSystem& operator=(const VideoSystem&) = delete;
 };
+
+// A message box for an error that stops the game before its window opens (a player who started
+// it from a menu sees no terminal). Waits until it is closed; false when there is no display.
+bool show_start_error(const std::string& text);
 
 // Needs a VideoSystem alive for as long as it is.
 class Window {
