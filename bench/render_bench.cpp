@@ -1,7 +1,10 @@
 // Drawing the main scene in a window, against a blank frame (clear and present) on the same
-// renderer in the same run. Without a display, SDL's dummy driver and software renderer serve;
-// under one (xvfb-run -a -s "-screen 0 1280x1024x24") the window picks its renderer as for a
-// player, and SDL_RENDER_DRIVER=opengl measures OpenGL even where it rasterises in software.
+// renderer in the same run, on both renderers: /opengl:0 is the one the window picks for a
+// player (SDL's software renderer without a graphics device), /opengl:1 is OpenGL even where it
+// rasterises in software (skipped where there is none). Without a display, SDL's dummy driver
+// and the software renderer serve; run under one (xvfb-run -a -s "-screen 0 1280x1024x24") for
+// OpenGL and for the cost of presenting. With OpenGL, wall time counts: it draws on threads of
+// its own.
 
 #include "app/driver.hpp"
 #include "backends/sdl/front_end.hpp"
@@ -14,6 +17,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace klipso {
 namespace {
@@ -21,23 +26,43 @@ namespace {
 // A new player's first run, or a returning player on the main screen.
 enum class Player { New, Returning };
 
+// What SDL_RENDER_DRIVER said when the benchmarks started: the player's choice.
+const std::optional<std::string>& chosen_renderer() {
+    static const std::optional<std::string> chosen = [] {
+        const char* v = std::getenv("SDL_RENDER_DRIVER");
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    }();
+    return chosen;
+}
+
 class WindowBench {
 public:
-    explicit WindowBench(Player player = Player::New) {
+    WindowBench(Player player, bool opengl) : opengl_(opengl) {
         if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
             setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        if (opengl_)
+            setenv("SDL_RENDER_DRIVER", "opengl", 1);
+        else if (chosen_renderer())
+            setenv("SDL_RENDER_DRIVER", chosen_renderer()->c_str(), 1);
+        else
+            unsetenv("SDL_RENDER_DRIVER");
         sdl::FrontEndOptions o;
         o.scripted = true; // no vsync, no pacing: the frame's own cost
-        play_ = std::make_unique<bench::BenchGame>([this, o, player](Game& game) {
-            if (player == Player::Returning) {
-                game.prefs().set_int(keys::postac(100), 100);
-                game.prefs().set_int(keys::dziala, 100);
-                game.prefs().set_string(keys::pseudonim, "Bench Channel");
-                game.prefs().set_int(keys::pseudonimwpis, 1);
-            }
-            front_ = std::make_unique<sdl::FrontEnd>(game, o);
-        });
+        try {
+            play_ = std::make_unique<bench::BenchGame>([this, o, player](Game& game) {
+                if (player == Player::Returning) {
+                    game.prefs().set_int(keys::postac(100), 100);
+                    game.prefs().set_int(keys::dziala, 100);
+                    game.prefs().set_string(keys::pseudonim, "Bench Channel");
+                    game.prefs().set_int(keys::pseudonimwpis, 1);
+                }
+                front_ = std::make_unique<sdl::FrontEnd>(game, o);
+            });
+        } catch (const std::exception&) {
+            front_.reset();
+            return; // no window of that kind here
+        }
         for (int i = 0; i < 10; ++i)
             front_->frame(1.0f / 60.0f);
     }
@@ -45,10 +70,17 @@ public:
         front_.reset();
         play_.reset();
     }
+    // False, with the benchmark skipped, where the renderer asked for is not there.
+    bool ready(benchmark::State& state) {
+        if (front_ && (!opengl_ || front_->window().renderer_name() == "opengl")) return true;
+        state.SkipWithError("no OpenGL window here");
+        return false;
+    }
     sdl::FrontEnd& front() { return *front_; }
     Game& game() { return play_->game(); }
 
 private:
+    bool opengl_ = false;
     std::unique_ptr<sdl::FrontEnd> front_;
     std::unique_ptr<bench::BenchGame> play_;
 };
@@ -59,7 +91,8 @@ void label(benchmark::State& state, WindowBench& w) {
 
 // The floor every frame pays: clear the window and present it.
 void BM_BlankFrame(benchmark::State& state) {
-    WindowBench w;
+    WindowBench w(Player::New, state.range(0) != 0);
+    if (!w.ready(state)) return;
     SDL_Renderer* r = w.front().window().renderer();
     for (auto _ : state) {
         SDL_SetRenderDrawColor(r, 30, 30, 30, 255);
@@ -68,7 +101,7 @@ void BM_BlankFrame(benchmark::State& state) {
     }
     label(state, w);
 }
-BENCHMARK(BM_BlankFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BlankFrame)->Arg(0)->Arg(1)->ArgName("opengl")->Unit(benchmark::kMicrosecond);
 
 void count_drawing(benchmark::State& state, WindowBench& w) {
     state.counters["draw_calls"] = w.front().painter().last_draw_calls();
@@ -78,7 +111,8 @@ void count_drawing(benchmark::State& state, WindowBench& w) {
 // Drawing the main scene and presenting it, without running the game: what changed since the
 // last frame is drawn (here nothing), the rest comes from the kept frame.
 void BM_MainSceneDraw(benchmark::State& state) {
-    WindowBench w;
+    WindowBench w(Player::New, state.range(0) != 0);
+    if (!w.ready(state)) return;
     for (auto _ : state) {
         w.front().draw();
         w.front().window().present();
@@ -86,11 +120,12 @@ void BM_MainSceneDraw(benchmark::State& state) {
     count_drawing(state, w);
     label(state, w);
 }
-BENCHMARK(BM_MainSceneDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainSceneDraw)->Arg(0)->Arg(1)->ArgName("opengl")->Unit(benchmark::kMicrosecond);
 
 // The same with every draw call made on every frame, as for the first frame of a screen.
 void BM_MainSceneDrawWhole(benchmark::State& state) {
-    WindowBench w(state.range(0) ? Player::Returning : Player::New);
+    WindowBench w(state.range(0) ? Player::Returning : Player::New, state.range(1) != 0);
+    if (!w.ready(state)) return;
     w.front().painter().retained().set_enabled(false);
     for (auto _ : state) {
         w.front().draw();
@@ -100,19 +135,24 @@ void BM_MainSceneDrawWhole(benchmark::State& state) {
     label(state, w);
 }
 BENCHMARK(BM_MainSceneDrawWhole)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("returning")
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"returning", "opengl"})
     ->Unit(benchmark::kMicrosecond);
 
-// A whole frame with a tap on the Tuber in each: new coin and XP texts, the tap's particles, now
-// and then a level-up panel.
-void BM_TappingFrame(benchmark::State& state) {
-    WindowBench w(Player::Returning);
+const Button* tuber_of(WindowBench& w) {
     const Button* tuber = nullptr;
     w.game().scene()->visit([&](SceneObject& o) {
         if (o.button && o.button->has_handler("Clicked")) tuber = o.button.get();
     });
+    return tuber;
+}
+
+// A whole frame with a tap on the Tuber in each, sixty taps a second: new coin and XP texts,
+// the taps' particles piling up, now and then a level-up panel.
+void BM_TappingFrame(benchmark::State& state) {
+    WindowBench w(Player::Returning, state.range(0) != 0);
+    if (!w.ready(state)) return;
+    const Button* tuber = tuber_of(w);
     if (!tuber) return state.SkipWithError("nothing to tap");
     double pixels = 0;
     for (auto _ : state) {
@@ -125,13 +165,37 @@ void BM_TappingFrame(benchmark::State& state) {
         benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
     label(state, w);
 }
-BENCHMARK(BM_TappingFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TappingFrame)->Arg(0)->Arg(1)->ArgName("opengl")->Unit(benchmark::kMicrosecond);
+
+// The frame a tap lands in when a player taps ten times a second (the five frames between are
+// run but not timed): the texts it changes, its particles and those of the taps before.
+void BM_TapFrame(benchmark::State& state) {
+    WindowBench w(Player::Returning, state.range(0) != 0);
+    if (!w.ready(state)) return;
+    const Button* tuber = tuber_of(w);
+    if (!tuber) return state.SkipWithError("nothing to tap");
+    double pixels = 0;
+    for (auto _ : state) {
+        tuber->press();
+        w.front().frame(1.0f / 60.0f);
+        pixels += static_cast<double>(w.front().painter().retained().last_redrawn_pixels());
+        state.PauseTiming();
+        for (int i = 0; i < 5; ++i)
+            w.front().frame(1.0f / 60.0f);
+        state.ResumeTiming();
+    }
+    state.counters["redrawn_pixels"] =
+        benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
+    label(state, w);
+}
+BENCHMARK(BM_TapFrame)->Arg(0)->Arg(1)->ArgName("opengl")->Unit(benchmark::kMicrosecond);
 
 // The first frame of the Tuber shop with nothing of it drawn before (every texture is let go
 // before each open): the rows in view get their portraits decoded and shrunk, their texts
 // rasterised. What a player waits for when opening the shop for the first time.
 void BM_OpenTuberShopFirstTime(benchmark::State& state) {
-    WindowBench w(Player::Returning);
+    WindowBench w(Player::Returning, state.range(0) != 0);
+    if (!w.ready(state)) return;
     const auto press = [&](const char* handler) {
         for (SceneObject* o : buttons_bound_to(*w.game().scene(), handler, {}))
             o->button->press();
@@ -147,24 +211,36 @@ void BM_OpenTuberShopFirstTime(benchmark::State& state) {
     }
     label(state, w);
 }
-BENCHMARK(BM_OpenTuberShopFirstTime)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenTuberShopFirstTime)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("opengl")
+    ->Unit(benchmark::kMicrosecond);
 
-// A whole frame as the window runs it: game step, events, drawing, present. The texts are set
-// again on every frame; none of them is rasterised again.
-void BM_WindowFrame(benchmark::State& state) {
-    WindowBench w;
+// A whole frame of the main screen at rest, as the window runs it: game step, events, the
+// scene walked and its draw calls compared with the last frame's, and nothing drawn or
+// presented, since nothing changed. The texts are set again on every frame; none of them is
+// rasterised again.
+void BM_IdleFrame(benchmark::State& state) {
+    WindowBench w(Player::New, state.range(0) != 0);
+    if (!w.ready(state)) return;
+    int presents = 0;
+    w.front().window().watch_presents([&presents](const std::vector<SDL_Rect>&) { ++presents; });
     const auto before = w.front().texts().rasterisations();
     for (auto _ : state)
         w.front().frame(1.0f / 60.0f);
+    w.front().window().watch_presents({});
     state.counters["rasterisations"] =
         static_cast<double>(w.front().texts().rasterisations() - before);
+    state.counters["presents"] = benchmark::Counter(presents, benchmark::Counter::kAvgIterations);
     label(state, w);
 }
-BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleFrame)->Arg(0)->Arg(1)->ArgName("opengl")->Unit(benchmark::kMicrosecond);
 
 // What the cached texts alone cost: every text of the scene blitted from its texture.
 void BM_CachedTextBlits(benchmark::State& state) {
-    WindowBench w;
+    WindowBench w(Player::New, state.range(0) != 0);
+    if (!w.ready(state)) return;
     SDL_Renderer* r = w.front().window().renderer();
     std::vector<sdl::TextKey> keys;
     w.game().scene()->visit([&](SceneObject& o) {
@@ -190,7 +266,7 @@ void BM_CachedTextBlits(benchmark::State& state) {
     state.counters["texts"] = static_cast<double>(keys.size());
     label(state, w);
 }
-BENCHMARK(BM_CachedTextBlits)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CachedTextBlits)->Arg(0)->Arg(1)->ArgName("opengl")->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace klipso

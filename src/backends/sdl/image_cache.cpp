@@ -9,6 +9,7 @@
 #include <SDL2/SDL_image.h>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -98,6 +99,9 @@ void ImageCache::drop_textures() {
     for (auto& [key, copy] : composed_)
         release(copy.texture);
     composed_.clear();
+    for (auto& [key, copy] : turned_)
+        release(copy.texture);
+    turned_.clear();
     for (auto& [id, e] : images_) {
         release(e.texture);
         e.texture = nullptr;
@@ -187,6 +191,61 @@ SDL_Texture* ImageCache::shrunk(const std::string& sprite_id, int width, int hei
         SDL_FreeSurface(small);
     }
     return copy.texture;
+}
+
+int ImageCache::turned_side(int size, int step) {
+    const double turn = 2 * M_PI * step / kTurnSteps;
+    return static_cast<int>(
+        std::ceil(size * (std::abs(std::cos(turn)) + std::abs(std::sin(turn))) - 1e-6));
+}
+
+SDL_Texture* ImageCache::turned(const std::string& sprite_id, int size, int step) {
+    step = ((step % kTurnSteps) + kTurnSteps) % kTurnSteps;
+    if (step == 0) return shrunk(sprite_id, size, size);
+    const auto key = std::make_tuple(sprite_id, size, step);
+    if (auto it = turned_.find(key); it != turned_.end()) {
+        it->second.last_used = frame_;
+        return it->second.texture;
+    }
+    Copy& copy = turned_[key];
+    copy.last_used = frame_;
+    if (size <= 0 || !SDL_RenderTargetSupported(renderer_)) return nullptr;
+    if (SDL_Texture* source = shrunk(sprite_id, size, size))
+        copy.texture = turn(source, size, step);
+    const int side = turned_side(size, step);
+    if (copy.texture) copy.bytes = std::size_t(side) * std::size_t(side) * 4;
+    return copy.texture;
+}
+
+// Turned once with smoothing, so the copy is as clean as the shrunk one it comes from.
+SDL_Texture* ImageCache::turn(SDL_Texture* source, int size, int step) {
+    const int side = turned_side(size, step);
+    SDL_Texture* turned = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_TARGET, side, side);
+    if (!turned) return nullptr;
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, turned) != 0) {
+        SDL_DestroyTexture(turned);
+        return nullptr;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    SDL_SetTextureScaleMode(source, SDL_ScaleModeLinear);
+    const float corner = static_cast<float>(side - size) / 2;
+    const SDL_FRect to{corner, corner, static_cast<float>(size), static_cast<float>(size)};
+    SDL_RenderCopyExF(renderer_, source, nullptr, &to, 360.0 * step / kTurnSteps, nullptr,
+                      SDL_FLIP_NONE);
+    SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer_, before);
+    SDL_SetTextureBlendMode(turned, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(turned, SDL_ScaleModeNearest);
+    return turned;
 }
 
 SDL_Texture* ImageCache::composed(const std::string& sprite_id, const std::vector<SlicePart>& parts,
@@ -311,6 +370,8 @@ void ImageCache::end_frame() {
         bytes += copy.bytes;
     for (const auto& [key, copy] : composed_)
         bytes += copy.bytes;
+    for (const auto& [key, copy] : turned_)
+        bytes += copy.bytes;
     if (bytes <= kCopyBudget) return;
     const auto stale = [this](auto& kv) {
         if (kv.second.last_used + kKeepFrames >= frame_) return false;
@@ -319,6 +380,7 @@ void ImageCache::end_frame() {
     };
     std::erase_if(shrunk_, stale);
     std::erase_if(composed_, stale);
+    std::erase_if(turned_, stale);
 }
 
 // {"scale": 2, "slices": {"button.png": {"left", "top", "right", "bottom"}}}, in image pixels.

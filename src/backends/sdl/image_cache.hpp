@@ -7,10 +7,10 @@
 // into a panel of the size it is drawn at. A missing or broken image is said once, naming the
 // file, and drawn as a neutral placeholder: the game goes on.
 //
-// Implements: textures by sprite id, PNG and SVG, shrunk copies, nine-slice insets in interface
-// units and composed panels, opacity (opaque art is drawn without blending), the
-// one-message-per-file rule, dropping every texture after a renderer reset, a watch on every
-// texture let go.
+// Implements: textures by sprite id, PNG and SVG, shrunk copies and turned ones (particles),
+// nine-slice insets in interface units and composed panels, opacity (opaque art is drawn without
+// blending), the one-message-per-file rule, dropping every texture after a renderer reset, a watch
+// on every texture let go.
 
 #include <SDL2/SDL_rect.h>
 #include <cstdint>
@@ -77,6 +77,12 @@ public:
     SDL_Texture* texture(const std::string& sprite_id);
     // The image shrunk to exactly `width` x `height` pixels; nullptr when it cannot be made.
     SDL_Texture* shrunk(const std::string& sprite_id, int width, int height);
+    // The image shrunk to `size` x `size` pixels and turned clockwise by `step` of kTurnSteps,
+    // on the smallest square that holds it (turned_side); nullptr when it cannot be made (it
+    // needs a renderer with render targets for a turn).
+    SDL_Texture* turned(const std::string& sprite_id, int size, int step);
+    static constexpr int kTurnSteps = 24;
+    static int turned_side(int size, int step);
     // The parts of a nine-slice image put together once into a panel of `width` x `height`
     // pixels, clear where no part lies; nullptr when it cannot be made (it needs a renderer with
     // render targets).
@@ -130,6 +136,7 @@ private:
     void release(SDL_Texture* texture);
     SDL_Texture* compose(SDL_Texture* source, const std::vector<SlicePart>& parts, int width,
                          int height);
+    SDL_Texture* turn(SDL_Texture* source, int size, int step);
 
     SDL_Renderer* renderer_;
     std::filesystem::path assets_;
@@ -139,6 +146,7 @@ private:
     std::map<std::string, Entry, std::less<>> images_;
     std::map<std::filesystem::path, Slices> slices_;
     std::map<std::tuple<std::string, int, int>, Copy> shrunk_;
+    std::map<std::tuple<std::string, int, int>, Copy> turned_; // by sprite id, size and step
     // By sprite id and the parts' places with the panel's size last.
     std::map<std::pair<std::string, std::vector<int>>, Copy> composed_;
     std::uint64_t frame_ = 0;

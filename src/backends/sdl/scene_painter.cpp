@@ -327,7 +327,7 @@ void ScenePainter::draw_particles(const SceneObject& o, const Box& box, const St
     const ParticleSettings& set = effect.settings;
     const Vec2 origin{box.x_min + o.rect.pivot.x * box.width(),
                       box.y_min + o.rect.pivot.y * box.height()};
-    SDL_Texture* texture = set.sprite.empty() ? nullptr : images_.texture(set.sprite.id);
+    SDL_Texture* texture = nullptr;
     for (const Particle& p : effect.particles()) {
         const float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
         const float size = set.size + (set.end_size - set.size) * t;
@@ -335,9 +335,39 @@ void ScenePainter::draw_particles(const SceneObject& o, const Box& box, const St
         const Affine m = s.m *
                          Affine::translate({origin.x + p.position.x, origin.y + p.position.y}) *
                          Affine::rotate(p.spin * p.age);
-        quad(m, {-size / 2, -size / 2, size / 2, size / 2}, texture,
-             shade({p.colour.r, p.colour.g, p.colour.b, p.colour.a * fade}, s));
+        const Box box{-size / 2, -size / 2, size / 2, size / 2};
+        const SDL_Color c = shade({p.colour.r, p.colour.g, p.colour.b, p.colour.a * fade}, s);
+        if (c.a == 0) continue;
+        if (set.sprite.empty()) {
+            quad(m, box, nullptr, c);
+            continue;
+        }
+        if (blits_ && draw_turned(set.sprite.id, transform_box(m, box), c)) continue;
+        if (!texture) texture = images_.texture(set.sprite.id);
+        quad(m, box, texture, c);
     }
+}
+
+// SDL's software renderer fills triangles several times slower than it copies rects: there a
+// particle is a copy of its sprite shrunk to its size and turned to the nearest of a few angles,
+// made once, put down one to one on whole pixels.
+bool ScenePainter::draw_turned(const std::string& id, const Quad& q, SDL_Color c) {
+    const Vec2 across{q.p[1].x - q.p[0].x, q.p[1].y - q.p[0].y};
+    const Vec2 down{q.p[3].x - q.p[0].x, q.p[3].y - q.p[0].y};
+    const float width = std::hypot(across.x, across.y), height = std::hypot(down.x, down.y);
+    // Mirrored or stretched: only a triangle mesh draws that.
+    if (across.x * down.y - across.y * down.x <= 0 || std::abs(width - height) > 0.5f) return false;
+    const int size = std::max(1, static_cast<int>(std::lround(width)));
+    const float degrees = std::atan2(across.y, across.x) * 180.0f / static_cast<float>(M_PI);
+    const int step = static_cast<int>(std::lround(degrees * ImageCache::kTurnSteps / 360.0f));
+    SDL_Texture* copy_of = images_.turned(id, size, step);
+    if (!copy_of) return false;
+    const float side = static_cast<float>(ImageCache::turned_side(
+        size, ((step % ImageCache::kTurnSteps) + ImageCache::kTurnSteps) % ImageCache::kTurnSteps));
+    const float cx = (q.p[0].x + q.p[2].x) / 2, cy = (q.p[0].y + q.p[2].y) / 2;
+    copy(copy_of, nullptr, {std::round(cx - side / 2), std::round(cy - side / 2), side, side}, c,
+         SDL_BLENDMODE_BLEND);
+    return true;
 }
 
 SDL_Color ScenePainter::shade(Colour c, const State& s) const {

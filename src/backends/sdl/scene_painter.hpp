@@ -87,6 +87,7 @@ private:
     void draw_text(const SceneObject& o, const Box& box, const State& s);
     void draw_caret(const SceneObject& o, const Box& box, const State& s);
     void draw_particles(const SceneObject& o, const Box& box, const State& s);
+    bool draw_turned(const std::string& id, const Quad& q, SDL_Color c);
     void quad(const Affine& m, const Box& box, SDL_Texture* texture, SDL_Color colour,
               SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
     static bool upright(const Affine& m);

@@ -10,6 +10,7 @@
 
 #include <SDL2/SDL_mixer.h>
 #include <chrono>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -193,6 +194,47 @@ TEST(WindowImages, LargeArtKeepsOnlyTheCopiesItIsDrawnFrom) {
     w.frames(static_cast<int>(2.6 * 60) + static_cast<int>(ImageCache::kKeepFrames) + 60);
     EXPECT_LT(images.full_size_bytes(), 900u * 700 * 4) << "the panel's texture outlived it";
     EXPECT_EQ(images.large_decoded_bytes(), 0u);
+}
+
+// A particle's turned copy is its shrunk sprite turned about its middle: as many covered pixels
+// as the copy turned a quarter, as far from the middle of its square.
+TEST(WindowImages, ATurnedCopyIsTheShrunkSpriteTurnedAboutItsMiddle) {
+    test::WindowGame w;
+    ImageCache& images = w.front().images();
+    SDL_Renderer* r = w.front().window().renderer();
+    struct Footprint {
+        int covered = 0;
+        double x = 0, y = 0; // the middle of what is covered
+    };
+    const auto footprint = [&](SDL_Texture* t) {
+        int side = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &side, nullptr);
+        std::vector<Uint32> argb(static_cast<std::size_t>(side) * side);
+        SDL_SetRenderTarget(r, t);
+        EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), side * 4),
+                  0);
+        SDL_SetRenderTarget(r, nullptr);
+        Footprint f;
+        for (int i = 0; i < side * side; ++i)
+            if ((argb[static_cast<std::size_t>(i)] >> 24) > 127)
+                ++f.covered, f.x += i % side + 0.5, f.y += i / side + 0.5;
+        f.x = f.x / f.covered - side / 2.0, f.y = f.y / f.covered - side / 2.0;
+        return f;
+    };
+    const Footprint quarter = footprint(images.turned("ui/particle_star", 28, 6));
+    ASSERT_GT(quarter.covered, 100);
+    for (const int step : {2, 3, 5, 13, 23}) {
+        SCOPED_TRACE(step);
+        SDL_Texture* t = images.turned("ui/particle_star", 28, step);
+        ASSERT_NE(t, nullptr);
+        int side = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &side, nullptr);
+        EXPECT_EQ(side, ImageCache::turned_side(28, step));
+        const Footprint f = footprint(t);
+        EXPECT_NEAR(f.covered, quarter.covered, quarter.covered / 12);
+        // SDL's turn lands within a pixel or so of the exact one.
+        EXPECT_NEAR(std::hypot(f.x, f.y), std::hypot(quarter.x, quarter.y), 2.0);
+    }
 }
 
 TEST(WindowImages, NineSliceInsetsAndOpacityComeWithTheArt) {
