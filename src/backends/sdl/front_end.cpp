@@ -18,6 +18,23 @@ using Clock = std::chrono::steady_clock;
 // The longest step a frame may take: after a stall the game does not leap ahead.
 constexpr float kLongestFrame = 0.25f;
 constexpr std::uint64_t kDecodeAheadFrames = 300;
+// While the game is away the loop looks up this often, though only an event has work for it.
+constexpr auto kAwayWait = std::chrono::milliseconds(250);
+
+// What the player does, and what the window is told, starts the next frame at once; the pointer
+// moving over the window waits for the frame that is due.
+bool wakes_the_loop(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_MOUSEMOTION:
+    case SDL_FINGERMOTION:
+    case SDL_KEYUP:
+    case SDL_AUDIODEVICEADDED:
+    case SDL_AUDIODEVICEREMOVED:
+        return false;
+    default:
+        return true;
+    }
+}
 
 // The files of every image the main scene shows when it opens, from a scratch copy of its layout.
 std::vector<std::filesystem::path> art_shown_at_start(const SceneLayout& layout,
@@ -143,6 +160,8 @@ std::string FrontEnd::screenshot(const std::filesystem::path& file) {
 }
 
 void FrontEnd::poll_events() {
+    for (; !waited_.empty(); waited_.pop_front())
+        handle(waited_.front());
     SDL_Event e;
     while (SDL_PollEvent(&e))
         handle(e);
@@ -213,33 +232,45 @@ void FrontEnd::background_step() {
     show();
 }
 
-void FrontEnd::pace(Clock::time_point frame_start) {
+Clock::duration FrontEnd::frame_period() {
     const int asked = game_.runtime().screen->target_frame_rate;
     window_->set_vsync(asked <= 0);
-    // With vsync the present waits already; the cap only matters where vsync does not work.
+    // With vsync a present waits already, but an unchanged frame is not presented: the loop keeps
+    // its own time either way.
     const int rate = asked > 0 ? asked : window_->refresh_rate();
-    const auto period =
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
-    std::this_thread::sleep_until(frame_start + period);
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+}
+
+void FrontEnd::step() {
+    const auto now = Clock::now();
+    if (last_step_ == Clock::time_point{}) last_step_ = now;
+    const float dt =
+        std::clamp(std::chrono::duration<float>(now - last_step_).count(), 0.0f, kLongestFrame);
+    last_step_ = now;
+    next_due_ = now + frame_period();
+    if (background_)
+        background_step();
+    else
+        frame(dt);
+}
+
+bool FrontEnd::wait() {
+    const auto due = background_ ? Clock::now() + kAwayWait : next_due_;
+    for (;;) {
+        const auto left = due - Clock::now();
+        if (left <= Clock::duration::zero()) return false;
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, static_cast<int>(std::max<decltype(ms)>(ms, 1)))) continue;
+        waited_.push_back(e);
+        if (wakes_the_loop(e)) return true;
+    }
 }
 
 int FrontEnd::run() {
-    auto last = Clock::now();
     while (!quit_requested()) {
-        const auto start = Clock::now();
-        if (background_) {
-            // Nothing runs while the game is away; the window still answers and redraws.
-            SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, 250)) handle(e);
-            background_step();
-            last = Clock::now();
-            continue;
-        }
-        const float dt =
-            std::clamp(std::chrono::duration<float>(start - last).count(), 0.0f, kLongestFrame);
-        last = start;
-        frame(dt);
-        pace(start);
+        step();
+        if (!quit_requested()) wait();
     }
     return 0;
 }

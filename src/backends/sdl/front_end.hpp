@@ -4,10 +4,12 @@
 //
 // A frame: the game's clock and service answers (begin_frame), then the window's events (presses
 // reach the buttons the last frame drew), then components, routines, animation and saving
-// (end_frame), then drawing. Losing focus, being minimised or the system sending the app to the
-// background sends the game to the background (it saves, and no frames run until it is back);
-// closing the window ends the loop. A renderer that lost its render targets or its textures
-// has the painter draw everything again, remaking the textures it needs.
+// (end_frame), then drawing, presented only where the picture changed. Between frames the loop
+// waits on the window's events, so a press starts the next frame at once; the game still steps
+// at its frame rate when nothing is presented. Losing focus, being minimised or the system sending
+// the app to the background sends the game to the background (it saves, and no frames run until it
+// is back); closing the window ends the loop. A renderer that lost its render targets or its
+// textures has the painter draw everything again, remaking the textures it needs.
 
 #include "backends/sdl/fonts.hpp"
 #include "backends/sdl/image_cache.hpp"
@@ -22,6 +24,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -63,7 +66,16 @@ public:
     // A step while the game is in the background: the window answers its events and redraws
     // what needs it, the game does not run.
     void background_step();
-    // Plays until the window closes (or the system quits the game); returns the exit status.
+    // One pass of the loop, for a caller that owns the loop (a browser calls it once a frame):
+    // a frame of the time since the last pass; while the game is away, only the window's events
+    // and the presents an expose asks for.
+    void step();
+    // Waits until the next frame is due at the game's frame rate, or until input arrives: a
+    // press, a key, the wheel or a window event wakes it at once, and the next step takes it.
+    // Returns whether input woke it.
+    bool wait();
+    // Plays until the window closes (or the system quits the game): step, wait, and again.
+    // Returns the exit status.
     int run();
     // What the loop does with one event (tests send their own).
     void handle(const SDL_Event& event);
@@ -85,7 +97,7 @@ private:
     void poll_events();
     void window_event(const SDL_WindowEvent& e);
     void update_screen();
-    void pace(std::chrono::steady_clock::time_point frame_start);
+    std::chrono::steady_clock::duration frame_period();
 
     GameLoop& game_;
     FrontEndOptions options_;
@@ -103,6 +115,9 @@ private:
     bool background_ = false;
     std::uint64_t frames_drawn_ = 0;
     bool scene_not_stepped_ = false; // loaded at the end of this frame: shown after its first step
+    std::chrono::steady_clock::time_point last_step_{};
+    std::chrono::steady_clock::time_point next_due_{};
+    std::deque<SDL_Event> waited_; // taken from SDL's queue while waiting; the next frame's first
 };
 
 } // namespace klipso::sdl

@@ -366,6 +366,32 @@ TEST(WindowLoop, LeavingTheWindowSendsTheGameToTheBackgroundAndSaves) {
     EXPECT_TRUE(w.front().quit_requested());
 }
 
+// Between frames the loop waits on the window's events: a press ends the wait at once and the
+// next step hands it to the game; the pointer only moving lets the wait run to the frame that is
+// due. Steps run the game whether or not they present anything.
+TEST(WindowLoop, APressEndsTheWaitForTheNextFrameAndTheNextStepTakesIt) {
+    sdl::FrontEndOptions played = WindowGame::hidden_window();
+    played.scripted = false;
+    WindowGame w({.first_run_done = true}, played);
+    w.play().runtime().screen->target_frame_rate = 10;
+    w.front().step();
+    w.front().step();
+    const Vec2 tuber = w.centre_of(kTuber);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event moved = mouse(SDL_MOUSEMOTION, tuber);
+    SDL_PushEvent(&moved);
+    EXPECT_FALSE(w.front().wait()) << "the pointer moving woke the loop";
+    w.play().runtime().screen->target_frame_rate = 1; // a second to wait, unless woken
+    w.front().step();
+    SDL_Event down = mouse(SDL_MOUSEBUTTONDOWN, tuber), up = mouse(SDL_MOUSEBUTTONUP, tuber);
+    SDL_PushEvent(&down);
+    SDL_PushEvent(&up);
+    EXPECT_TRUE(w.front().wait());
+    const float before = gold(w);
+    w.front().step();
+    EXPECT_EQ(gold(w), before + 1.0f);
+}
+
 TEST(WindowLoop, UnderAScriptOnlyTheScriptSendsTheGameAway) {
     WindowGame w;
     w.send(window_event(SDL_WINDOWEVENT_FOCUS_LOST));

@@ -3,6 +3,9 @@
 
 #include "backends/sdl/display_list.hpp"
 #include "backends/sdl/window_game.hpp"
+#include "core/click.hpp"
+#include "shop/gold_per_sec.hpp"
+#include "shop/item_manager.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -336,6 +339,30 @@ INSTANTIATE_TEST_SUITE_P(Window, OnBothRenderers,
                          [](const auto& info) {
                              return info.param == Renderer::Software ? "Software" : "WithOpenGl";
                          });
+
+// A frame that is not presented still steps the game: with a generator paying coins, two seconds
+// of window frames earn exactly what two seconds of headless frames earn, though the window
+// presents only the frames whose picture changed.
+TEST(RetainedFrame, FramesNotPresentedStepTheGameAsEveryOtherFrame) {
+    const auto earning = [](TestGame& play) {
+        GoldPerSec& income = play.component<GoldPerSec>();
+        for (ItemManager* item : income.items)
+            item->count = 0;
+        income.items.front()->tickValue = 7;
+        income.items.front()->count = 1;
+        return &play.component<Click>();
+    };
+    TestGame headless({.first_run_done = true});
+    Click* alone = earning(headless);
+    WindowGame w;
+    Click* windowed = earning(w.play());
+    Screen screen(w);
+    headless.frames(120);
+    w.frames(120);
+    EXPECT_EQ(windowed->gold, alone->gold);
+    EXPECT_GT(windowed->gold, 0.0f);
+    EXPECT_LT(screen.presents, 120) << "every frame was presented";
+}
 
 // A renderer that lost its targets or its textures, and textures let go while the kept frame
 // shows them: the next frame is drawn whole, and right.
