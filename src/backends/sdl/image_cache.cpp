@@ -102,6 +102,9 @@ void ImageCache::drop_textures() {
     for (auto& [key, copy] : turned_)
         release(copy.texture);
     turned_.clear();
+    for (auto& [key, copy] : solids_)
+        release(copy.texture);
+    solids_.clear();
     for (auto& [id, e] : images_) {
         release(e.texture);
         e.texture = nullptr;
@@ -220,32 +223,64 @@ SDL_Texture* ImageCache::turned(const std::string& sprite_id, int size, int step
 // Turned once with smoothing, so the copy is as clean as the shrunk one it comes from.
 SDL_Texture* ImageCache::turn(SDL_Texture* source, int size, int step) {
     const int side = turned_side(size, step);
-    SDL_Texture* turned = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                            SDL_TEXTUREACCESS_TARGET, side, side);
-    if (!turned) return nullptr;
+    return drawn_from(source, side, side, SDL_ScaleModeLinear, [&] {
+        const float corner = static_cast<float>(side - size) / 2;
+        const SDL_FRect to{corner, corner, static_cast<float>(size), static_cast<float>(size)};
+        SDL_RenderCopyExF(renderer_, source, nullptr, &to, 360.0 * step / kTurnSteps, nullptr,
+                          SDL_FLIP_NONE);
+    });
+}
+
+// A clear texture of `width` x `height` that `draw` copies `source` into as it is (alpha and
+// all, untinted, sampled by `sampling`); nullptr when the renderer cannot draw into one. The
+// copy is blended when it is drawn.
+SDL_Texture* ImageCache::drawn_from(SDL_Texture* source, int width, int height,
+                                    SDL_ScaleMode sampling, const std::function<void()>& draw) {
+    SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!made) return nullptr;
     SDL_Texture* before = SDL_GetRenderTarget(renderer_);
-    if (SDL_SetRenderTarget(renderer_, turned) != 0) {
-        SDL_DestroyTexture(turned);
+    if (SDL_SetRenderTarget(renderer_, made) != 0) {
+        SDL_DestroyTexture(made);
         return nullptr;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderClear(renderer_);
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_ScaleMode mode = SDL_ScaleModeLinear;
+    SDL_GetTextureBlendMode(source, &blend);
+    SDL_GetTextureScaleMode(source, &mode);
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(source, 255, 255, 255);
     SDL_SetTextureAlphaMod(source, 255);
-    SDL_SetTextureScaleMode(source, SDL_ScaleModeLinear);
-    const float corner = static_cast<float>(side - size) / 2;
-    const SDL_FRect to{corner, corner, static_cast<float>(size), static_cast<float>(size)};
-    SDL_RenderCopyExF(renderer_, source, nullptr, &to, 360.0 * step / kTurnSteps, nullptr,
-                      SDL_FLIP_NONE);
-    SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
-    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(source, sampling);
+    draw();
+    SDL_SetTextureScaleMode(source, mode);
+    SDL_SetTextureBlendMode(source, blend);
     SDL_SetRenderTarget(renderer_, before);
-    SDL_SetTextureBlendMode(turned, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(turned, SDL_ScaleModeNearest);
-    return turned;
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
+    return made;
+}
+
+SDL_Texture* ImageCache::solid(std::uint32_t rgb) {
+    if (auto it = solids_.find(rgb); it != solids_.end()) {
+        it->second.last_used = frame_;
+        return it->second.texture;
+    }
+    Copy& copy = solids_[rgb];
+    copy.last_used = frame_;
+    // No alpha channel: SDL blends such a copy by its one alpha, far faster than pixel by pixel.
+    copy.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
+                                     kSolidTile, kSolidTile);
+    if (!copy.texture) return nullptr;
+    const std::vector<Uint32> pixels(std::size_t(kSolidTile) * kSolidTile, 0xff000000u | rgb);
+    SDL_UpdateTexture(copy.texture, nullptr, pixels.data(), kSolidTile * 4);
+    SDL_SetTextureBlendMode(copy.texture, SDL_BLENDMODE_BLEND);
+    copy.bytes = pixels.size() * 4;
+    return copy.texture;
 }
 
 SDL_Texture* ImageCache::composed(const std::string& sprite_id, const std::vector<SlicePart>& parts,
@@ -275,30 +310,10 @@ SDL_Texture* ImageCache::composed(const std::string& sprite_id, const std::vecto
 // showed.
 SDL_Texture* ImageCache::compose(SDL_Texture* source, const std::vector<SlicePart>& parts,
                                  int width, int height) {
-    SDL_Texture* panel = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                           SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!panel) return nullptr;
-    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
-    if (SDL_SetRenderTarget(renderer_, panel) != 0) {
-        SDL_DestroyTexture(panel);
-        return nullptr;
-    }
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
-    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(source, 255, 255, 255);
-    SDL_SetTextureAlphaMod(source, 255);
-    SDL_ScaleMode mode = SDL_ScaleModeLinear;
-    SDL_GetTextureScaleMode(source, &mode);
-    SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
-    for (const SlicePart& p : parts)
-        SDL_RenderCopy(renderer_, source, &p.from, &p.to);
-    SDL_SetTextureScaleMode(source, mode);
-    SDL_SetRenderTarget(renderer_, before);
-    SDL_SetTextureBlendMode(panel, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(panel, SDL_ScaleModeNearest);
-    return panel;
+    return drawn_from(source, width, height, SDL_ScaleModeNearest, [&] {
+        for (const SlicePart& p : parts)
+            SDL_RenderCopy(renderer_, source, &p.from, &p.to);
+    });
 }
 
 std::size_t ImageCache::large_decoded_bytes() const {
@@ -372,6 +387,8 @@ void ImageCache::end_frame() {
         bytes += copy.bytes;
     for (const auto& [key, copy] : turned_)
         bytes += copy.bytes;
+    for (const auto& [key, copy] : solids_)
+        bytes += copy.bytes;
     if (bytes <= kCopyBudget) return;
     const auto stale = [this](auto& kv) {
         if (kv.second.last_used + kKeepFrames >= frame_) return false;
@@ -381,6 +398,7 @@ void ImageCache::end_frame() {
     std::erase_if(shrunk_, stale);
     std::erase_if(composed_, stale);
     std::erase_if(turned_, stale);
+    std::erase_if(solids_, stale);
 }
 
 // {"scale": 2, "slices": {"button.png": {"left", "top", "right", "bottom"}}}, in image pixels.

@@ -13,6 +13,7 @@
 // on every texture let go.
 
 #include <SDL2/SDL_rect.h>
+#include <SDL2/SDL_render.h>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -83,6 +84,10 @@ public:
     SDL_Texture* turned(const std::string& sprite_id, int size, int step);
     static constexpr int kTurnSteps = 24;
     static int turned_side(int size, int step);
+    // An opaque square of kSolidTile pixels of `rgb` (0xRRGGBB), for laying see-through fills
+    // as copies; nullptr when it cannot be made.
+    SDL_Texture* solid(std::uint32_t rgb);
+    static constexpr int kSolidTile = 256;
     // The parts of a nine-slice image put together once into a panel of `width` x `height`
     // pixels, clear where no part lies; nullptr when it cannot be made (it needs a renderer with
     // render targets).
@@ -137,6 +142,8 @@ private:
     SDL_Texture* compose(SDL_Texture* source, const std::vector<SlicePart>& parts, int width,
                          int height);
     SDL_Texture* turn(SDL_Texture* source, int size, int step);
+    SDL_Texture* drawn_from(SDL_Texture* source, int width, int height, SDL_ScaleMode sampling,
+                            const std::function<void()>& draw);
 
     SDL_Renderer* renderer_;
     std::filesystem::path assets_;
@@ -147,6 +154,7 @@ private:
     std::map<std::filesystem::path, Slices> slices_;
     std::map<std::tuple<std::string, int, int>, Copy> shrunk_;
     std::map<std::tuple<std::string, int, int>, Copy> turned_; // by sprite id, size and step
+    std::map<std::uint32_t, Copy> solids_;                     // by colour
     // By sprite id and the parts' places with the panel's size last.
     std::map<std::pair<std::string, std::vector<int>>, Copy> composed_;
     std::uint64_t frame_ = 0;

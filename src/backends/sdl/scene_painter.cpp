@@ -407,8 +407,34 @@ bool ScenePainter::upright(const Affine& m) {
 
 void ScenePainter::copy(SDL_Texture* texture, const SDL_Rect* from, const SDL_FRect& to,
                         SDL_Color c, SDL_BlendMode blend) {
-    if (!texture) return list_.fill(to, c, SDL_BLENDMODE_BLEND, clip_);
+    if (!texture) return fill(to, c);
     list_.copy(texture, from, to, c, blend, clip_);
+}
+
+// SDL's software renderer blends a see-through fill pixel by pixel, four times slower than a
+// copy of an opaque texture blended by one alpha: a large one there (a screen dimmed behind a
+// dialog) is laid as tiles of its colour, over the pixels the fill would have covered.
+void ScenePainter::fill(const SDL_FRect& to, SDL_Color c) {
+    constexpr float kLargeFill = 128 * 128;
+    SDL_Texture* tile = nullptr;
+    if (blits_ && c.a < 255 && to.w * to.h >= kLargeFill && to.w < 1e6f && to.h < 1e6f)
+        tile = images_.solid((std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b);
+    if (!tile) return list_.fill(to, c, SDL_BLENDMODE_BLEND, clip_);
+    // The software renderer cuts a rect's corner and size to whole pixels.
+    int x0 = static_cast<int>(to.x), y0 = static_cast<int>(to.y);
+    int x1 = x0 + static_cast<int>(to.w), y1 = y0 + static_cast<int>(to.h);
+    // Tiles only where the clip lets them show: the colour is the same everywhere.
+    x0 = std::max(x0, clip_.x), y0 = std::max(y0, clip_.y);
+    x1 = std::min(x1, clip_.x + clip_.w), y1 = std::min(y1, clip_.y + clip_.h);
+    constexpr int kTile = ImageCache::kSolidTile;
+    for (int y = y0; y < y1; y += kTile)
+        for (int x = x0; x < x1; x += kTile) {
+            const SDL_Rect part{0, 0, std::min(kTile, x1 - x), std::min(kTile, y1 - y)};
+            list_.copy(tile, &part,
+                       {static_cast<float>(x), static_cast<float>(y), static_cast<float>(part.w),
+                        static_cast<float>(part.h)},
+                       {255, 255, 255, c.a}, SDL_BLENDMODE_BLEND, clip_);
+        }
 }
 
 void ScenePainter::quad(const Affine& m, const Box& box, SDL_Texture* texture, SDL_Color colour,

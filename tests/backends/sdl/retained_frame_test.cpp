@@ -211,6 +211,19 @@ private:
     std::vector<Uint8> pixels_;
 };
 
+// A see-through dark layer over the whole window, as behind a dialog (none at alpha 0).
+void dim(WindowGame& w, float alpha) {
+    SceneObject& overlays = w.play().object("Overlays");
+    SceneObject* cover = overlays.find("Dim");
+    if (!cover) {
+        cover = &overlays.add_child("Dim");
+        cover->rect.anchor_min = {0, 0};
+        cover->rect.anchor_max = {1, 1};
+        cover->rect.size = {0, 0};
+    }
+    cover->ensure_image().tint = {0.1f, 0.1f, 0.15f, alpha};
+}
+
 // Each change reaches the screen on the very next present, and the screen then matches the frame
 // drawn whole pixel for pixel, though only what changed was drawn and presented. Most changes are
 // shown at once, before the game's next step could set the value again; the window's size, a
@@ -237,6 +250,9 @@ void every_change_reaches_the_screen_as_drawn_whole(WindowGame& w) {
         {"a fade", [&] { object("HUD/Level").pose.alpha = 0.4f; }},
         {"a turn", [&] { object("HUD/Level").pose.rotation = 25.0f; }},
         {"a slider", [&] { object("HUD/XpBar").slider->set_value(60.0f); }},
+        {"a dimmed screen", [&] { dim(w, 0.55f); }},
+        {"a deeper dim", [&] { dim(w, 0.7f); }},
+        {"no dim", [&] { dim(w, 0.0f); }},
         {"a menu", [&] { w.play().press("upgradeMenu_c"); }, true},
         {"a scrolled list", [&] { object("Menus/UpgradeMenu/PerClick/List").scroll_by(130.0f); }},
         {"a smaller window", [&] { w.front().window().resize(400, 700); }, true},
@@ -332,6 +348,30 @@ TEST_P(OnBothRenderers, OnlyChangedFramesArePresentedAndOnlyWhereTheyChanged) {
     EXPECT_EQ(screen.whole_presents, settled + 1) << "an exposed window was not presented whole";
     EXPECT_EQ(painter.last_redrawn(), software() ? 0 : painter.last_redrawn());
     EXPECT_EQ(differing(screen.pixels(), drawn_whole(w())), 0u);
+}
+
+// A dimmed window shows what is under the dim blended with its colour by its alpha, however the
+// renderer lays it.
+TEST_P(OnBothRenderers, ASeeThroughLayerBlendsItsColourOverTheWindow) {
+    Screen screen(w());
+    SceneObject& white = w().play().object("Overlays").add_child("White");
+    white.rect.anchor_min = {0, 0};
+    white.rect.anchor_max = {1, 1};
+    white.rect.size = {0, 0};
+    white.ensure_image().tint = {1, 1, 1, 1};
+    w().frames(1);
+    dim(w(), 0.6f);
+    w().frames(1);
+    const std::vector<Uint8>& shown = screen.pixels();
+    const SDL_Rect all = output_of(w());
+    const double expected[3] = {255 * 0.4 + 0.15 * 255 * 0.6, 255 * 0.4 + 0.1 * 255 * 0.6,
+                                255 * 0.4 + 0.1 * 255 * 0.6}; // blue, green, red
+    for (const SDL_Point p : {SDL_Point{1, 1}, SDL_Point{all.w / 2, all.h / 2},
+                              SDL_Point{all.w - 2, all.h - 2}, SDL_Point{300, 700}}) {
+        const std::size_t at = (static_cast<std::size_t>(p.y) * all.w + p.x) * 4;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(shown[at + c], expected[c], 3.0) << p.x << "," << p.y << " channel " << c;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, OnBothRenderers,
