@@ -147,48 +147,36 @@ const Button* tuber_of(WindowBench& w) {
     return tuber;
 }
 
-// A whole frame with a tap on the Tuber in each, sixty taps a second: new coin and XP texts,
-// the taps' particles piling up, now and then a level-up panel.
+// The frame a tap on the Tuber lands in: the texts it changes, its particles and those of the
+// taps before, now and then a level-up panel. /between:5 is a player tapping ten times a second
+// (the five frames between taps run untimed); /between:0 taps in every frame, sixty a second,
+// the taps' particles piling up.
 void BM_TappingFrame(benchmark::State& state) {
-    WindowBench w(Player::Returning, state.range(0) != 0);
+    WindowBench w(Player::Returning, state.range(1) != 0);
     if (!w.ready(state)) return;
     const Button* tuber = tuber_of(w);
     if (!tuber) return state.SkipWithError("nothing to tap");
+    const auto between = state.range(0);
     double pixels = 0;
     for (auto _ : state) {
         tuber->press();
         w.front().frame(1.0f / 60.0f);
         pixels += static_cast<double>(w.front().painter().retained().last_redrawn_pixels());
+        if (between == 0) continue;
+        state.PauseTiming();
+        for (int i = 0; i < between; ++i)
+            w.front().frame(1.0f / 60.0f);
+        state.ResumeTiming();
     }
     count_drawing(state, w);
     state.counters["redrawn_pixels"] =
         benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
     label(state, w);
 }
-BENCHMARK(BM_TappingFrame)->Arg(0)->Arg(1)->ArgName("opengl")->Unit(benchmark::kMicrosecond);
-
-// The frame a tap lands in when a player taps ten times a second (the five frames between are
-// run but not timed): the texts it changes, its particles and those of the taps before.
-void BM_TapFrame(benchmark::State& state) {
-    WindowBench w(Player::Returning, state.range(0) != 0);
-    if (!w.ready(state)) return;
-    const Button* tuber = tuber_of(w);
-    if (!tuber) return state.SkipWithError("nothing to tap");
-    double pixels = 0;
-    for (auto _ : state) {
-        tuber->press();
-        w.front().frame(1.0f / 60.0f);
-        pixels += static_cast<double>(w.front().painter().retained().last_redrawn_pixels());
-        state.PauseTiming();
-        for (int i = 0; i < 5; ++i)
-            w.front().frame(1.0f / 60.0f);
-        state.ResumeTiming();
-    }
-    state.counters["redrawn_pixels"] =
-        benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
-    label(state, w);
-}
-BENCHMARK(BM_TapFrame)->Arg(0)->Arg(1)->ArgName("opengl")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TappingFrame)
+    ->ArgsProduct({{0, 5}, {0, 1}})
+    ->ArgNames({"between", "opengl"})
+    ->Unit(benchmark::kMicrosecond);
 
 // The first frame of the Tuber shop with nothing of it drawn before (every texture is let go
 // before each open): the rows in view get their portraits decoded and shrunk, their texts

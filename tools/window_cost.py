@@ -179,9 +179,10 @@ def measure(command, env, x, case, seconds):
     driver = None
     try:
         wid = window_of(env, proc.pid)
-        if case == "scrolling":
-            xdotool(env, "mousemove", "--window", wid, *map(str, UPGRADES_TAB), "click", "1")
         time.sleep(SETTLE)
+        if case == "scrolling":  # once the game takes clicks: the menu slides in, then settles
+            xdotool(env, "mousemove", "--window", wid, *map(str, UPGRADES_TAB), "click", "1")
+            time.sleep(2)
         if case == "tapping":
             driver = click_loop(env, wid, TUBER, 1, int(seconds * 10) + 20, 100)
         elif case == "scrolling":

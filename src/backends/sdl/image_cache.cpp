@@ -177,14 +177,21 @@ SDL_Texture* ImageCache::texture(const std::string& sprite_id) {
     return e.texture;
 }
 
+// The copy kept under `key`, marked as used this frame; `found` says it was there already (else
+// it is new and empty, for the caller to make; one that could not be made stays empty).
+template <class Copies, class Key>
+ImageCache::Copy& ImageCache::kept(Copies& copies, Key&& key, bool& found) {
+    auto [it, added] = copies.try_emplace(std::forward<Key>(key));
+    it->second.last_used = frame_;
+    found = !added;
+    return it->second;
+}
+
 SDL_Texture* ImageCache::shrunk(const std::string& sprite_id, int width, int height) {
     const auto key = std::make_tuple(sprite_id, width, height);
-    if (auto it = shrunk_.find(key); it != shrunk_.end()) {
-        it->second.last_used = frame_;
-        return it->second.texture;
-    }
-    Copy& copy = shrunk_[key];
-    copy.last_used = frame_;
+    bool found = false;
+    Copy& copy = kept(shrunk_, key, found);
+    if (found) return copy.texture;
     Entry& e = entry(sprite_id);
     if (!e.info.usable || width <= 0 || height <= 0) return nullptr;
     if (SDL_Surface* p = pixels(e)) {
@@ -206,12 +213,9 @@ SDL_Texture* ImageCache::turned(const std::string& sprite_id, int size, int step
     step = ((step % kTurnSteps) + kTurnSteps) % kTurnSteps;
     if (step == 0) return shrunk(sprite_id, size, size);
     const auto key = std::make_tuple(sprite_id, size, step);
-    if (auto it = turned_.find(key); it != turned_.end()) {
-        it->second.last_used = frame_;
-        return it->second.texture;
-    }
-    Copy& copy = turned_[key];
-    copy.last_used = frame_;
+    bool found = false;
+    Copy& copy = kept(turned_, key, found);
+    if (found) return copy.texture;
     if (size <= 0 || !SDL_RenderTargetSupported(renderer_)) return nullptr;
     if (SDL_Texture* source = shrunk(sprite_id, size, size))
         copy.texture = turn(source, size, step);
@@ -266,12 +270,9 @@ SDL_Texture* ImageCache::drawn_from(SDL_Texture* source, int width, int height,
 }
 
 SDL_Texture* ImageCache::solid(std::uint32_t rgb) {
-    if (auto it = solids_.find(rgb); it != solids_.end()) {
-        it->second.last_used = frame_;
-        return it->second.texture;
-    }
-    Copy& copy = solids_[rgb];
-    copy.last_used = frame_;
+    bool found = false;
+    Copy& copy = kept(solids_, rgb, found);
+    if (found) return copy.texture;
     // No alpha channel: SDL blends such a copy by its one alpha, far faster than pixel by pixel.
     copy.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
                                      kSolidTile, kSolidTile);
@@ -291,12 +292,9 @@ SDL_Texture* ImageCache::composed(const std::string& sprite_id, const std::vecto
         places.insert(places.end(), {p.to.x, p.to.y, p.to.w, p.to.h});
     places.insert(places.end(), {width, height});
     auto key = std::make_pair(sprite_id, std::move(places));
-    if (auto it = composed_.find(key); it != composed_.end()) {
-        it->second.last_used = frame_;
-        return it->second.texture;
-    }
-    Copy& copy = composed_[std::move(key)];
-    copy.last_used = frame_;
+    bool found = false;
+    Copy& copy = kept(composed_, std::move(key), found);
+    if (found) return copy.texture;
     if (width <= 0 || height <= 0 || !SDL_RenderTargetSupported(renderer_)) return nullptr;
     if (SDL_Texture* source = texture(sprite_id))
         copy.texture = compose(source, parts, width, height);

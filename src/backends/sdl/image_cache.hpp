@@ -134,6 +134,8 @@ private:
         float scale = 1.0f;
         std::map<std::string, Insets, std::less<>> insets; // image pixels, by file name
     };
+    template <class Copies, class Key>
+    Copy& kept(Copies& copies, Key&& key, bool& found);
     Entry& entry(const std::string& sprite_id);
     void load(const std::string& sprite_id, Entry& e);
     SDL_Surface* pixels(Entry& e);
