@@ -38,6 +38,26 @@ end
 return {redis.call('ZCARD', KEYS[1]), top, rank, around}
 )lua");
 
+// A post, all on the board's slot so that nothing is written when it is over the limit:
+// KEYS scores, names, the player's post counter; ARGV player id, score, name, "1" when the name
+// replaces the board's (else it only fills a gap), the limit and its window in seconds.
+// {0, seconds left} over the limit, else {1, best, rank0, players}.
+const Script kPost(R"lua(
+local posts = redis.call('INCR', KEYS[3])
+redis.call('EXPIRE', KEYS[3], ARGV[6], 'NX')
+if posts > tonumber(ARGV[5]) then
+  return {0, redis.call('TTL', KEYS[3])}
+end
+redis.call('ZADD', KEYS[1], 'GT', ARGV[2], ARGV[1])
+if ARGV[4] == '1' then
+  redis.call('HSET', KEYS[2], ARGV[1], ARGV[3])
+else
+  redis.call('HSETNX', KEYS[2], ARGV[1], ARGV[3])
+end
+return {1, redis.call('ZSCORE', KEYS[1], ARGV[1]), redis.call('ZREVRANK', KEYS[1], ARGV[1]),
+        redis.call('ZCARD', KEYS[1])}
+)lua");
+
 std::string board_key(std::string_view board, std::string_view what) {
     return "klipso:{board:" + std::string(board) + "}:" + std::string(what);
 }
@@ -132,73 +152,112 @@ Result<Player> BoardStore::register_player(std::string_view address, std::string
 }
 
 Result<Player> BoardStore::find_player(std::string_view token_hash) {
+    const auto known = known_player(token_hash, false);
+    return {known.outcome, known.value.player};
+}
+
+Result<BoardStore::KnownPlayer> BoardStore::known_player(std::string_view token_hash,
+                                                         bool cache_allowed) {
+    if (cache_allowed) {
+        const std::uint64_t epoch = redis_.epoch();
+        if (auto found = players_.find(token_hash, epoch))
+            return {Outcome::Ok, {std::move(found->player), epoch, !found->name_posted}};
+    }
     RedisLink::Session redis(redis_);
     const Reply found = redis.command({"HMGET", token_key(token_hash), "player", "name"});
-    if (auto bad = trouble<Player>(found, "finding a player")) return *bad;
+    if (auto bad = trouble<KnownPlayer>(found, "finding a player")) return *bad;
     if (!is_array(found.get(), 2) || found->element[0]->type != REDIS_REPLY_STRING)
         return {Outcome::NotFound};
-    return {Outcome::Ok, {integer_of(found->element[0]), std::string(text_of(found->element[1]))}};
+    KnownPlayer known{{integer_of(found->element[0]), std::string(text_of(found->element[1]))},
+                      redis.epoch(),
+                      true};
+    players_.keep(token_hash, known.player, known.epoch);
+    return {Outcome::Ok, std::move(known)};
 }
 
-Result<Player> BoardStore::player_posting(std::string_view token_hash) {
+Result<Player> BoardStore::rename(std::string_view token_hash, std::string_view name) {
     RedisLink::Session redis(redis_);
-    return player_posting(redis, token_hash);
-}
-
-Result<Player> BoardStore::player_posting(RedisLink::Session& redis, std::string_view token_hash) {
     // The look-up and the count go together in one round trip; both keys carry the token's tag.
     const std::string key = token_key(token_hash);
-    const std::string counter = key + ":posts";
+    const std::string counter = key + ":renames";
     const auto replies = redis.pipeline({{"HMGET", key, "player", "name"},
                                          count_in_window(counter),
                                          start_window(counter, kMinute)});
-    if (auto bad = trouble<Player>(replies, "counting a post")) return *bad;
+    if (auto bad = trouble<Player>(replies, "counting a rename")) return *bad;
     const redisReply* found = replies[0].get();
     if (!is_array(found, 2) || found->element[0]->type != REDIS_REPLY_STRING) {
         // Nothing is kept for a token that is nobody's.
         redis.command({"DEL", counter});
         return {Outcome::NotFound};
     }
-    const Player player{integer_of(found->element[0]), std::string(text_of(found->element[1]))};
+    Player player{integer_of(found->element[0]), std::string(name)};
     if (integer_of(replies[1].get()) > limits_.posts_per_minute)
-        return {Outcome::RateLimited, player, seconds_left(redis, counter)};
-    return {Outcome::Ok, player};
-}
-
-Result<Player> BoardStore::rename(std::string_view token_hash, std::string_view name) {
-    RedisLink::Session redis(redis_);
-    auto player = player_posting(redis, token_hash);
-    if (player.outcome != Outcome::Ok) return player;
-    const Reply renamed = redis.command({"HSET", token_key(token_hash), "name", name});
+        return {Outcome::RateLimited, {}, seconds_left(redis, counter)};
+    const Reply renamed = redis.command({"HSET", key, "name", name});
     if (auto bad = trouble<Player>(renamed, "renaming a player")) return *bad;
-    player.value.name = name;
-    return player;
+    // This server's next post reads the new name and writes it to the board.
+    players_.forget(token_hash);
+    return {Outcome::Ok, std::move(player)};
 }
 
-Result<PostedScore> BoardStore::post(std::string_view board, const Player& player,
+Result<PostedScore> BoardStore::post(std::string_view board, std::string_view token_hash,
                                      std::int64_t score) {
-    RedisLink::Session redis(redis_);
-    const std::string scores = board_key(board, "scores");
-    const std::string id = std::to_string(player.id);
-    const std::string score_text = std::to_string(score);
-    // A lower score never lowers the best (GT); the name beside it follows the latest post.
-    const auto replies = redis.pipeline({{"ZADD", scores, "GT", score_text, id},
-                                         {"HSET", board_key(board, "names"), id, player.name},
-                                         {"ZSCORE", scores, id},
-                                         {"ZREVRANK", scores, id},
-                                         {"ZCARD", scores}});
-    if (auto bad = trouble<PostedScore>(replies, "posting a score")) return *bad;
+    // A second try reads the player again: the first one's came from a Redis that is gone.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto known = known_player(token_hash, attempt == 0);
+        if (known.outcome != Outcome::Ok) return {known.outcome};
+        bool stale = false;
+        auto posted = post_as(board, known.value, score, stale);
+        if (stale) continue;
+        if (posted.outcome == Outcome::Ok && known.value.name_news)
+            players_.note_name_posted(token_hash);
+        return posted;
+    }
+    return {Outcome::Unavailable};
+}
+
+Result<PostedScore> BoardStore::post_as(std::string_view board, const KnownPlayer& known,
+                                        std::int64_t score, bool& stale) {
+    RedisLink::Session redis(redis_, known.epoch);
+    const std::string id = std::to_string(known.player.id);
+    const Reply posted = redis.run(
+        kPost,
+        {board_key(board, "scores"), board_key(board, "names"), board_key(board, "posts:" + id)},
+        {id, std::to_string(score), known.player.name, known.name_news ? "1" : "0",
+         std::to_string(limits_.posts_per_minute), kMinute});
+    stale = redis.stale();
+    if (stale) return {Outcome::Unavailable};
+    if (auto bad = trouble<PostedScore>(posted, "posting a score")) return *bad;
+    if (!is_array(posted.get(), 2)) return {Outcome::Failed};
+    if (integer_of(posted->element[0]) == 0)
+        return {Outcome::RateLimited, {}, integer_of(posted->element[1])};
+    if (!is_array(posted.get(), 4)) return {Outcome::Failed};
     return {Outcome::Ok,
-            {score_from_redis(text_of(replies[2].get())), integer_of(replies[3].get()) + 1,
-             integer_of(replies[4].get())}};
+            {score_from_redis(text_of(posted->element[1])), integer_of(posted->element[2]) + 1,
+             integer_of(posted->element[3])}};
 }
 
 Result<BoardView> BoardStore::read(std::string_view board, int top,
-                                   std::optional<std::int64_t> me) {
-    RedisLink::Session redis(redis_);
-    const Reply read = redis.run(
-        kRead, {board_key(board, "scores"), board_key(board, "names")},
-        {std::to_string(top), me ? std::to_string(*me) : "", std::to_string(kNeighbours)});
+                                   std::optional<std::string_view> token_hash) {
+    bool stale = false;
+    if (!token_hash) return read_for(board, top, nullptr, stale);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto known = known_player(*token_hash, attempt == 0);
+        if (known.outcome != Outcome::Ok) return {known.outcome};
+        auto view = read_for(board, top, &known.value, stale);
+        if (!stale) return view;
+    }
+    return {Outcome::Unavailable};
+}
+
+Result<BoardView> BoardStore::read_for(std::string_view board, int top, const KnownPlayer* me,
+                                       bool& stale) {
+    RedisLink::Session redis(redis_, me ? std::optional(me->epoch) : std::nullopt);
+    const Reply read = redis.run(kRead, {board_key(board, "scores"), board_key(board, "names")},
+                                 {std::to_string(top), me ? std::to_string(me->player.id) : "",
+                                  std::to_string(kNeighbours)});
+    stale = redis.stale();
+    if (stale) return {Outcome::Unavailable};
     if (auto bad = trouble<BoardView>(read, "reading a board")) return *bad;
     if (!is_array(read.get(), 4)) return {Outcome::Failed};
     BoardView view;

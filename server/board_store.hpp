@@ -1,19 +1,26 @@
 #pragma once
 // Players and boards in Redis. Each board is one sorted set (player id -> best score) with a hash
-// of the names shown on it; both carry the board in a hash tag, so a Redis Cluster keeps a board
-// in one slot and every board operation is one script on one node. A player is found by the
-// SHA-256 of their token, and their post counter carries the same tag.
+// of the names shown on it and each player's count of posts to it; all carry the board in a hash
+// tag, so a Redis Cluster keeps a board in one slot and every board operation is one script on
+// one node. A player is found by the SHA-256 of their token (remembered for a while by this
+// server, see PlayerCache), and their rename counter carries the same tag.
 //
 // Keys:
 //   klipso:{board:ID}:scores    sorted set, member player id, score the best posted
 //   klipso:{board:ID}:names     hash, player id -> name as shown on this board
+//   klipso:{board:ID}:posts:PLAYER  the player's posts to this board in the current minute
 //   klipso:{tok:HASH}           hash, player and name of the token whose SHA-256 is HASH
-//   klipso:{tok:HASH}:posts     posts and renames in the current minute (INCR, EXPIRE NX)
+//   klipso:{tok:HASH}:renames   renames in the current minute
 //   klipso:{reg:ADDRESS}        registrations from one address in the current hour
 //   klipso:{players}:next       the last player id given out
+//
+// Counters are INCR with EXPIRE NX: the window starts with the first count.
 
+#include "player.hpp"
+#include "player_cache.hpp"
 #include "redis_link.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,13 +38,14 @@ enum class Outcome {
 };
 
 struct Limits {
-    int posts_per_minute = 60;
+    int posts_per_minute = 60; // to each board; renames are counted apart with the same limit
     int registrations_per_hour = 10;
 };
 
-struct Player {
-    std::int64_t id = 0;
-    std::string name;
+// How long this server trusts what it read of a token (0: not at all), and for how many tokens.
+struct TokenCacheOptions {
+    std::chrono::milliseconds lifetime{std::chrono::seconds(30)};
+    std::size_t capacity = 65536;
 };
 
 struct Standing {
@@ -69,25 +77,42 @@ struct Result {
 
 class BoardStore {
 public:
-    BoardStore(RedisLink& redis, Limits limits) : redis_(redis), limits_(limits) {}
+    BoardStore(RedisLink& redis, Limits limits, TokenCacheOptions cache = {})
+        : redis_(redis), limits_(limits), players_(cache.capacity, cache.lifetime) {}
 
     Result<Player> register_player(std::string_view address, std::string_view name,
                                    std::string_view token_hash);
+    // Read from Redis, never from what this server remembers.
     Result<Player> find_player(std::string_view token_hash);
-    // The player of the token, counted against the post limit.
-    Result<Player> player_posting(std::string_view token_hash);
     Result<Player> rename(std::string_view token_hash, std::string_view name);
-    Result<PostedScore> post(std::string_view board, const Player& player, std::int64_t score);
+    // The token's player posts `score`, counted against the limit of posts to this board.
+    Result<PostedScore> post(std::string_view board, std::string_view token_hash,
+                             std::int64_t score);
     // Places either side of the caller shown with `around`.
     static constexpr int kNeighbours = 2;
-    Result<BoardView> read(std::string_view board, int top, std::optional<std::int64_t> me);
+    // The top of the board and, with a token, the place of its player.
+    Result<BoardView> read(std::string_view board, int top,
+                           std::optional<std::string_view> token_hash);
     bool healthy();
 
 private:
-    Result<Player> player_posting(RedisLink::Session& redis, std::string_view token_hash);
+    // A player, and the Redis they were read from.
+    struct KnownPlayer {
+        Player player;
+        std::uint64_t epoch = 0;
+        // The name is as Redis has it now, not yet posted by this server: the post puts it on
+        // the board. A name this server has posted since only fills a gap on a board, so a
+        // server that has not heard of a rename made through another cannot undo it.
+        bool name_news = false;
+    };
+    Result<KnownPlayer> known_player(std::string_view token_hash, bool cache_allowed);
+    Result<PostedScore> post_as(std::string_view board, const KnownPlayer& known,
+                                std::int64_t score, bool& stale);
+    Result<BoardView> read_for(std::string_view board, int top, const KnownPlayer* me, bool& stale);
 
     RedisLink& redis_;
     Limits limits_;
+    PlayerCache players_;
 };
 
 } // namespace klipso::scores

@@ -6,6 +6,8 @@
 #include "server_log.hpp"
 
 #include <CLI/CLI.hpp>
+#include <chrono>
+#include <cmath>
 #include <csignal>
 #include <pthread.h>
 #include <thread>
@@ -65,9 +67,17 @@ int main(int argc, char** argv) {
                    "New players one address may register in an hour")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
+    double token_cache_seconds =
+        std::chrono::duration<double>(options.token_cache.lifetime).count();
+    cli.add_option("--token-cache-seconds", token_cache_seconds,
+                   "How long a server trusts what it read of a token (0: asks Redis every time)")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 300.0));
     cli.add_option("--trusted-proxy", options.trusted_proxies,
                    "A reverse proxy's address whose X-Forwarded-For names the client");
     CLI11_PARSE(cli, argc, argv);
+    options.token_cache.lifetime =
+        std::chrono::milliseconds(std::lround(token_cache_seconds * 1000));
 
     if (!split_address(listen, options.host, options.port)) {
         log_error("--listen " + listen + " is not ADDRESS:PORT");

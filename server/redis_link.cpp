@@ -67,20 +67,20 @@ Script::Script(std::string text) : body(std::move(text)) {
 RedisLink::RedisLink(RedisAddress address) : address_(std::move(address)) {}
 
 RedisLink::~RedisLink() {
-    for (redisContext* c : idle_)
-        redisFree(c);
+    for (const Connection& c : idle_)
+        redisFree(c.context);
 }
 
-redisContext* RedisLink::borrow(bool& reused) {
+RedisLink::Connection RedisLink::borrow(bool& reused) {
     {
         const std::lock_guard lock(mutex_);
         if (!idle_.empty()) {
             reused = true;
-            redisContext* c = idle_.back();
+            const Connection c = idle_.back();
             idle_.pop_back();
             return c;
         }
-        if (std::chrono::steady_clock::now() < next_try_) return nullptr;
+        if (std::chrono::steady_clock::now() < next_try_) return {};
     }
     reused = false;
     redisContext* c =
@@ -90,29 +90,50 @@ redisContext* RedisLink::borrow(bool& reused) {
         if (c) redisFree(c);
         const std::lock_guard lock(mutex_);
         next_try_ = std::chrono::steady_clock::now() + kRetryEvery;
-        return nullptr;
+        return {};
     }
     redisSetTimeout(c, as_timeval(kCommandTimeout));
     note_state(true, {});
-    return c;
+    return {c, epoch_of(c)};
 }
 
-void RedisLink::give_back(redisContext* context) {
+std::uint64_t RedisLink::epoch_of(redisContext* context) {
+    // Redis gives itself a new run id at every start. One that does not say (INFO renamed away)
+    // is taken for a new Redis each time: what was read before is then never trusted.
+    std::string run_id;
+    const Reply info(static_cast<redisReply*>(redisCommand(context, "INFO server")));
+    if (info && info->type == REDIS_REPLY_STRING) {
+        const std::string_view text(info->str, info->len);
+        constexpr std::string_view kField = "run_id:";
+        if (const auto at = text.find(kField); at != std::string_view::npos) {
+            const auto from = at + kField.size();
+            run_id = std::string(text.substr(from, text.find_first_of("\r\n", from) - from));
+        }
+    }
     const std::lock_guard lock(mutex_);
-    idle_.push_back(context);
+    if (run_id.empty() || run_id != run_id_) {
+        run_id_ = run_id;
+        ++epoch_;
+    }
+    return epoch_;
+}
+
+void RedisLink::give_back(Connection connection) {
+    const std::lock_guard lock(mutex_);
+    idle_.push_back(connection);
 }
 
 void RedisLink::lost(redisContext* context) {
     note_state(false, context->errstr);
     redisFree(context);
     // The others were opened to the same Redis and are most likely dead too.
-    std::vector<redisContext*> dead;
+    std::vector<Connection> dead;
     {
         const std::lock_guard lock(mutex_);
         dead.swap(idle_);
     }
-    for (redisContext* c : dead)
-        redisFree(c);
+    for (const Connection& c : dead)
+        redisFree(c.context);
 }
 
 void RedisLink::note_state(bool reachable, std::string_view why) {
@@ -125,7 +146,7 @@ void RedisLink::note_state(bool reachable, std::string_view why) {
 }
 
 RedisLink::Session::~Session() {
-    if (context_) link_.give_back(context_);
+    if (connection_.context) link_.give_back(connection_);
 }
 
 Reply RedisLink::Session::command(const Command& args) {
@@ -137,14 +158,18 @@ std::vector<Reply> RedisLink::Session::pipeline(const std::vector<Command>& comm
     // A pooled connection may have died since its last use (Redis restarted): one more try on a
     // new connection tells a dead connection from a dead Redis.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!context_) context_ = link_.borrow(reused_);
-        if (!context_) return {};
-        if (auto replies = send(context_, commands); !replies.empty()) return replies;
+        if (!connection_.context) connection_ = link_.borrow(reused_);
+        if (!connection_.context) return {};
+        if (only_epoch_ && connection_.epoch != *only_epoch_) {
+            stale_ = true;
+            return {};
+        }
+        if (auto replies = send(connection_.context, commands); !replies.empty()) return replies;
         // A command that timed out would time out again: a stuck Redis is not a dead connection.
         const bool timed_out =
-            context_->err == REDIS_ERR_IO && (errno == EAGAIN || errno == EWOULDBLOCK);
-        link_.lost(context_);
-        context_ = nullptr;
+            connection_.context->err == REDIS_ERR_IO && (errno == EAGAIN || errno == EWOULDBLOCK);
+        link_.lost(connection_.context);
+        connection_ = {};
         if (!reused_ || timed_out) return {};
     }
     return {};

@@ -83,7 +83,8 @@ bool is_ip_address(const std::string& text) {
 } // namespace
 
 ScoresServer::ScoresServer(ServerOptions options)
-    : options_(std::move(options)), redis_(options_.redis), store_(redis_, options_.limits),
+    : options_(std::move(options)), redis_(options_.redis),
+      store_(redis_, options_.limits, options_.token_cache),
       http_(std::make_unique<httplib::Server>()) {
     const int threads = std::max(1, options_.threads);
     http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
@@ -191,9 +192,7 @@ void ScoresServer::post_score(const httplib::Request& req, httplib::Response& re
     if (!hash) return;
     std::int64_t score = 0;
     if (refused(res, read_score_body(req.body, score))) return;
-    const auto player = store_.player_posting(*hash);
-    if (refused(res, player)) return;
-    const auto posted = store_.post(board->id, player.value, score);
+    const auto posted = store_.post(board->id, *hash, score);
     if (refused(res, posted)) return;
     answer(res, 200,
            {{"board", board->id},
@@ -207,16 +206,14 @@ void ScoresServer::read_board(const httplib::Request& req, httplib::Response& re
     if (!board) return refuse(res, 404, "no such board");
     const auto top = top_count(req.get_param_value("top"), req.has_param("top"));
     if (!top) return refuse(res, 400, "top must be a whole number from 1 to 100");
-    std::optional<std::int64_t> me;
+    std::optional<std::string> me;
     if (req.has_param("around")) {
         if (req.get_param_value("around") != "me") return refuse(res, 400, "around must be me");
-        const auto hash = token_hash_of(req, res);
-        if (!hash) return;
-        const auto player = store_.find_player(*hash);
-        if (refused(res, player)) return;
-        me = player.value.id;
+        me = token_hash_of(req, res);
+        if (!me) return;
     }
-    const auto view = store_.read(board->id, *top, me);
+    const auto view =
+        store_.read(board->id, *top, me ? std::optional<std::string_view>(*me) : std::nullopt);
     if (refused(res, view)) return;
     json body{{"board", board->id},
               {"title", board->title},

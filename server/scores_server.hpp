@@ -24,6 +24,7 @@ struct ServerOptions {
     RedisAddress redis;
     int threads = 64;
     Limits limits;
+    TokenCacheOptions token_cache;
     std::vector<Board> boards;
     // Peers whose X-Forwarded-For names the client (a reverse proxy in front of the server).
     std::vector<std::string> trusted_proxies;

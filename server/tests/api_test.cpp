@@ -308,7 +308,10 @@ TEST_F(ScoresApi, BoardKeysShareTheirBoardsHashTag) {
     for (std::string line; std::getline(dump, line);)
         if (line.starts_with("klipso:{board:")) board_keys.push_back(line);
     std::sort(board_keys.begin(), board_keys.end());
+    // The post counter too: a post is one script on the board's slot.
     EXPECT_EQ(board_keys, (std::vector<std::string>{"klipso:{board:klipso.likes}:names",
+                                                    "klipso:{board:klipso.likes}:posts:" +
+                                                        std::to_string(ala.player),
                                                     "klipso:{board:klipso.likes}:scores"}));
 }
 

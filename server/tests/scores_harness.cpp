@@ -55,7 +55,11 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
-        // Only async-signal-safe calls between fork and exec.
+        // Only async-signal-safe calls between fork and exec. A session of its own, as a service
+        // started by itself would have: the kernel shares a busy machine's cores between sessions,
+        // and the servers should not be measured on the share of the test or benchmark driving
+        // them.
+        setsid();
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
         const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);

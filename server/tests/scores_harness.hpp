@@ -10,7 +10,8 @@
 
 namespace klipso::scores::testing {
 
-// Runs a program with its output going to a file; kills it (SIGKILL) when dropped.
+// Runs a program in a session of its own with its output going to a file; kills it (SIGKILL) when
+// dropped, and the system kills it when this process dies.
 class ChildProcess {
 public:
     ChildProcess() = default;
