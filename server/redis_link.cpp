@@ -85,24 +85,29 @@ RedisLink::Connection RedisLink::borrow(bool& reused) {
     reused = false;
     redisContext* c =
         redisConnectWithTimeout(address_.host.c_str(), address_.port, as_timeval(kConnectTimeout));
-    if (!c || c->err) {
-        note_state(false, c ? c->errstr : "out of memory");
+    std::optional<std::uint64_t> epoch;
+    if (c && !c->err) {
+        redisSetTimeout(c, as_timeval(kCommandTimeout));
+        epoch = epoch_of(c);
+    }
+    if (!epoch) {
+        note_state(false, !c ? "out of memory" : c->err ? c->errstr : "no answer within a second");
         if (c) redisFree(c);
         const std::lock_guard lock(mutex_);
         next_try_ = std::chrono::steady_clock::now() + kRetryEvery;
         return {};
     }
-    redisSetTimeout(c, as_timeval(kCommandTimeout));
     note_state(true, {});
-    return {c, epoch_of(c)};
+    return {c, *epoch};
 }
 
-std::uint64_t RedisLink::epoch_of(redisContext* context) {
+std::optional<std::uint64_t> RedisLink::epoch_of(redisContext* context) {
+    const Reply info(static_cast<redisReply*>(redisCommand(context, "INFO server")));
+    if (!info) return std::nullopt; // a Redis that takes a connection but does not answer
     // Redis gives itself a new run id at every start. One that does not say (INFO renamed away)
     // is taken for a new Redis each time: what was read before is then never trusted.
     std::string run_id;
-    const Reply info(static_cast<redisReply*>(redisCommand(context, "INFO server")));
-    if (info && info->type == REDIS_REPLY_STRING) {
+    if (info->type == REDIS_REPLY_STRING) {
         const std::string_view text(info->str, info->len);
         constexpr std::string_view kField = "run_id:";
         if (const auto at = text.find(kField); at != std::string_view::npos) {
@@ -115,7 +120,7 @@ std::uint64_t RedisLink::epoch_of(redisContext* context) {
         run_id_ = run_id;
         ++epoch_;
     }
-    return epoch_;
+    return epoch_.load();
 }
 
 void RedisLink::give_back(Connection connection) {

@@ -98,7 +98,8 @@ private:
     void give_back(Connection connection);
     void lost(redisContext* context);
     void note_state(bool reachable, std::string_view why);
-    std::uint64_t epoch_of(redisContext* context);
+    // Empty when the connection does not answer.
+    std::optional<std::uint64_t> epoch_of(redisContext* context);
 
     RedisAddress address_;
     std::mutex mutex_;

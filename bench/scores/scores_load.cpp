@@ -16,11 +16,13 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <sstream>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -225,6 +227,20 @@ double redis_ceiling(RedisServer& redis, const TempFolder& folder, const Options
     return std::stod(m[1]);
 }
 
+// CPU seconds a process has used so far (user and system), from /proc.
+double cpu_seconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    // The name in parentheses may hold spaces: the fields are counted from its end.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15) ticks += std::stod(field);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 double load_average() {
     double one = 0;
     if (FILE* f = std::fopen("/proc/loadavg", "r")) {
@@ -286,6 +302,9 @@ int main(int argc, char** argv) {
                                  std::cref(go), std::cref(deadline), std::ref(results[t]));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const double load = load_average();
+        const double server_cpu_before = cpu_seconds(server.process().pid());
+        const double redis_cpu_before = cpu_seconds(redis.process().pid());
+        const double own_cpu_before = cpu_seconds(getpid());
         const auto start = Clock::now();
         deadline = start + std::chrono::duration_cast<Clock::duration>(
                                std::chrono::duration<double>(o.seconds));
@@ -293,6 +312,9 @@ int main(int argc, char** argv) {
         for (auto& t : drivers)
             t.join();
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        const double server_cpu = cpu_seconds(server.process().pid()) - server_cpu_before;
+        const double redis_cpu = cpu_seconds(redis.process().pid()) - redis_cpu_before;
+        const double own_cpu = cpu_seconds(getpid()) - own_cpu_before;
 
         Latencies all;
         for (auto& r : results) {
@@ -313,6 +335,10 @@ int main(int argc, char** argv) {
                     percentile(all.posts_us, 0.999) / 1000);
         std::printf("board reads: %9.0f /s  p50 %.2f ms  p99 %.2f ms\n", reads_per_s,
                     percentile(all.reads_us, 0.50) / 1000, percentile(all.reads_us, 0.99) / 1000);
+        const double requests = static_cast<double>(all.posts_us.size() + all.reads_us.size());
+        std::printf("CPU per request: server %.0f us, Redis %.0f us, clients %.0f us\n",
+                    server_cpu / requests * 1e6, redis_cpu / requests * 1e6,
+                    own_cpu / requests * 1e6);
         std::printf("redis-benchmark -t zadd -c %d: %.0f /s\n", o.clients, ceiling);
         std::printf("posts / ZADD ceiling: %.3f\n", posts_per_s / ceiling);
         return all.failures == 0 ? 0 : 1;
