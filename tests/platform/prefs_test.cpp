@@ -107,6 +107,34 @@ TEST(SqliteStore, DeleteAllIsCommittedAtOnce) {
     EXPECT_TRUE(reader.load_all().empty());
 }
 
+TEST(SqliteStore, AKeptCopyHoldsEverythingTheGameHeldAndNeverReplacesAnother) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.sqlite3";
+    SqlitePrefsStore store(file);
+    Prefs p;
+    p.attach(store);
+    p.set_float("gold", 1234.5f);
+    p.flush();
+    p.set_int("lvl", 7); // not flushed yet: the copy must hold it all the same
+    p.set_string("pseudonim", "Kanał");
+    const fs::path first = p.keep_copy("before-reset");
+    const fs::path second = p.keep_copy("before-reset");
+    EXPECT_NE(first, second) << "a second copy in the same second takes a name of its own";
+    for (const fs::path& copy : {first, second}) {
+        EXPECT_EQ(copy.parent_path(), dir.path());
+        EXPECT_TRUE(copy.filename().string().starts_with("prefs.sqlite3.before-reset-"));
+        Prefs kept;
+        SqlitePrefsStore reader(copy);
+        kept.attach(reader);
+        EXPECT_EQ(kept.get_float("gold"), 1234.5f);
+        EXPECT_EQ(kept.get_int("lvl"), 7);
+        EXPECT_EQ(kept.get_string("pseudonim"), "Kanał");
+    }
+    p.delete_all();
+    SqlitePrefsStore again(first);
+    EXPECT_EQ(again.load_all().size(), 3u) << "wiping the save leaves its copy alone";
+}
+
 void write_bytes(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
 }

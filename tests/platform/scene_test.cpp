@@ -7,7 +7,6 @@
 #include "platform/services/main_queue.hpp"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -79,14 +78,17 @@ TEST(Scene, RoutinesTickAtOnceThenOnTheFirstFrameAfterEachWait) {
         int expected_ticks;
     };
     // 60 frames a second: ten ticks a second plus the first; 5 frames a second: one per frame.
-    const Case cases[] = {{1.0f / 60.0f, 60, 11}, {0.2f, 5, 6}, {1.0f / 30.0f, 30, 11}, {0.05f, 20, 11}};
+    const Case cases[] = {
+        {1.0f / 60.0f, 60, 11}, {0.2f, 5, 6}, {1.0f / 30.0f, 30, 11}, {0.05f, 20, 11}};
     for (const auto& c : cases) {
         Engine e;
         Ticker* ticker = nullptr;
-        e.director.add_scene(1, "main", [&](Scene& s) { ticker = &s.root().add_child("t").add<Ticker>(); });
+        e.director.add_scene(1, "main",
+                             [&](Scene& s) { ticker = &s.root().add_child("t").add<Ticker>(); });
         e.director.start(1);
         EXPECT_EQ(ticker->ticks, 1) << "the first tick comes when the component is created";
-        for (int i = 0; i < c.frames; ++i) e.director.step(c.dt);
+        for (int i = 0; i < c.frames; ++i)
+            e.director.step(c.dt);
         EXPECT_EQ(ticker->ticks, c.expected_ticks) << "dt " << c.dt;
     }
 }
@@ -105,7 +107,8 @@ TEST(Scene, ClonesStartAtOnceAndDestroyedObjectsGoAtTheEndOfTheFrame) {
     EXPECT_TRUE(copy.destroyed());
     EXPECT_EQ(scene->find("crate"), nullptr);
     e.director.step(0.1f);
-    EXPECT_EQ(j.lines, std::vector<std::string>{"copy.create"}) << "a destroyed object runs no step";
+    EXPECT_EQ(j.lines, std::vector<std::string>{"copy.create"})
+        << "a destroyed object runs no step";
     EXPECT_TRUE(scene->root().children().empty());
 }
 
@@ -116,13 +119,34 @@ TEST(Scene, ALoadStopsTheOldSceneAtOnceAndBuildsTheNewOneAtTheEndOfTheFrame) {
         s.root().add_child("first").add<Probe>(j, "first");
         s.root().add_child("second").add<Probe>(j, "second");
     });
-    e.director.add_scene(1, "main", [&](Scene& s) { s.root().add_child("m").add<Probe>(j, "main"); });
+    e.director.add_scene(1, "main",
+                         [&](Scene& s) { s.root().add_child("m").add<Probe>(j, "main"); });
     e.director.start(0);
     j.lines.clear();
     e.queue.post([&] { e.director.load(1); }); // an answer that arrives at the start of a frame
     e.director.step(0.1f);
     EXPECT_EQ(j.lines, std::vector<std::string>{"main.create"}) << "nothing of the old scene runs";
     EXPECT_EQ(e.director.current()->number(), 1);
+}
+
+// A component that keeps its value in a field and writes it out before a save.
+class Holder final : public Component {
+public:
+    void before_save() override { prefs().set_int("held", 42); }
+    void application_paused() override { prefs().set_int("paused", 1); }
+};
+
+TEST(Scene, ASceneBeingReplacedWritesNothingMoreBeforeASave) {
+    Engine e;
+    e.director.add_scene(1, "main", [&](Scene& s) { s.root().add_child("h").add<Holder>(); });
+    e.director.start(1);
+    e.director.current()->before_save();
+    EXPECT_EQ(e.prefs.get_int("held"), 42);
+    e.prefs.delete_all();
+    e.director.reload(); // the old scene ends now, the new one comes at the end of the frame
+    e.director.current()->before_save();
+    e.director.set_paused(true);
+    EXPECT_EQ(e.prefs.size(), 0u) << "the emptied store stays empty until the new scene runs";
 }
 
 TEST(Scene, LayoutOfAnchoredAndScrolledRects) {

@@ -31,6 +31,11 @@ public:
     const std::vector<Event>& events() const { return events_; }
     std::size_t plays_of(std::string_view clip) const;
     const std::map<std::string, float, std::less<>>& parameters() const { return parameters_; }
+    // How loud each sound now playing comes out, as a mixer with this master volume mixes it
+    // (the source's volume times the master gain); empty when nothing plays.
+    std::vector<float> output_gains() const;
+    // Nothing that plays can be heard.
+    bool silent() const;
 
 private:
     const FrameClock& clock_;

@@ -98,8 +98,7 @@ MixerAudio::~MixerAudio() {
 }
 
 float MixerAudio::gain_of_decibels(float db) {
-    if (std::isnan(db) || db <= -80.0f) return 0.0f;
-    return std::min(1.0f, std::pow(10.0f, db / 20.0f));
+    return klipso::gain_of_decibels(db);
 }
 
 fs::path MixerAudio::file_of(const std::string& clip) {

@@ -69,6 +69,7 @@ bool HitTarget::contains(Vec2 pixel) const {
 const Damage& ScenePainter::paint(Scene& scene, const CanvasFit& fit, const PaintOptions& options) {
     fit_ = fit;
     options_ = options;
+    palette_ = scene.palette();
     State root;
     root.m = fit.canvas_to_pixels();
     root.clip = fit.area;
@@ -109,7 +110,7 @@ void ScenePainter::gather_images(const SceneObject& o) {
     const auto want = [this](const Sprite& sprite) {
         if (!sprite.empty() && images_.would_decode(sprite.id)) to_decode_.push_back(sprite.id);
     };
-    if (o.image) want(o.image->sprite);
+    if (o.image) want(palette_ ? palette_->sprite(o.image->sprite) : o.image->sprite);
     if (o.particles) want(o.particles->settings.sprite);
 }
 
@@ -136,9 +137,11 @@ void ScenePainter::walk(SceneObject& o, const State& parent) {
     const Box box = parent.box ? o.box_within(*parent.box) : o.box();
     State s = parent;
     s.box = &box;
-    // A list's rows are the scroll view's children, or the children of its one content panel.
+    // A list's rows are the scroll view's children, or the children of its one content panel; a
+    // clipping strip's panels are culled the same way (three of four menus stand outside it).
     s.list_content_next = o.scroll && o.children().size() == 1;
-    const bool children_are_rows = (o.scroll && !s.list_content_next) || parent.list_content_next;
+    const bool clips = o.scroll || o.rect.clip;
+    const bool children_are_rows = (clips && !s.list_content_next) || parent.list_content_next;
     s.m = parent.m * local_transform(o, box);
     s.alpha *= pose_of(o).alpha;
     if (o.button && !o.button->interactable) s.dimmed = true;
@@ -159,7 +162,7 @@ void ScenePainter::walk(SceneObject& o, const State& parent) {
     }
 
     const PixelRect outer = s.clip;
-    if (o.scroll) {
+    if (clips) {
         s.clip = s.clip.intersect(bounds(transform_box(s.m, box)));
         set_clip(s.clip);
     }
@@ -168,7 +171,7 @@ void ScenePainter::walk(SceneObject& o, const State& parent) {
         if (children_are_rows && scrolled_out(child, s)) continue;
         walk(child, s);
     }
-    if (o.scroll) set_clip(outer);
+    if (clips) set_clip(outer);
 }
 
 // A row of a long list that lies wholly outside the list's rect is neither drawn nor hit. (A row
@@ -194,35 +197,36 @@ const float* ScenePainter::fill_fraction(const SceneObject& o) const {
 void ScenePainter::draw_image(const SceneObject& o, const Box& whole, const State& s) {
     if (!o.image) return;
     const Image& im = *o.image;
+    const Colour tint = palette_ ? palette_->tint(im.tint) : im.tint;
+    const Sprite& sprite = palette_ ? palette_->sprite(im.sprite) : im.sprite;
     Box box = whole;
     if (const float* fraction = fill_fraction(o)) {
         if (*fraction <= 0.0f) return;
         box.x_max = box.x_min + box.width() * *fraction;
     }
-    const SDL_Color c = shade(im.tint, s);
+    const SDL_Color c = shade(tint, s);
     if (c.a == 0) return;
-    if (im.sprite.empty()) return quad(s.m, box, nullptr, c);
-    if (may_stop_for_new_art_ && images_.would_decode(im.sprite.id)) {
+    if (sprite.empty()) return quad(s.m, box, nullptr, c);
+    if (may_stop_for_new_art_ && images_.would_decode(sprite.id)) {
         met_new_art_ = true;
         return;
     }
-    const ImageInfo& image = images_.info(im.sprite.id);
+    const ImageInfo& image = images_.info(sprite.id);
     SDL_Texture* whole_size = nullptr;
-    if (image.usable && im.sliced && !image.insets.empty())
-        whole_size = images_.texture(im.sprite.id);
+    if (image.usable && im.sliced && !image.insets.empty()) whole_size = images_.texture(sprite.id);
     if (!image.usable) {
-        const Colour grey{kPlaceholder.r * im.tint.r, kPlaceholder.g * im.tint.g,
-                          kPlaceholder.b * im.tint.b, im.tint.a};
+        const Colour grey{kPlaceholder.r * tint.r, kPlaceholder.g * tint.g, kPlaceholder.b * tint.b,
+                          tint.a};
         return quad(s.m, box, nullptr, shade(grey, s));
     }
     if (im.preserve_aspect)
         box = fitted(box, static_cast<float>(image.width) / static_cast<float>(image.height));
-    if (whole_size) return nine_slice(im.sprite.id, s.m, box, image, whole_size, c);
+    if (whole_size) return nine_slice(sprite.id, s.m, box, image, whole_size, c);
     // Opaque art drawn at full alpha needs no blending, which a software rasteriser feels.
     const SDL_BlendMode blend =
         image.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-    if (draw_shrunk(im.sprite.id, image, s.m, box, c, blend)) return;
-    SDL_Texture* texture = images_.texture(im.sprite.id);
+    if (draw_shrunk(sprite.id, image, s.m, box, c, blend)) return;
+    SDL_Texture* texture = images_.texture(sprite.id);
     if (!texture) return;
     quad(s.m, box, texture, c, blend);
 }
@@ -248,22 +252,24 @@ bool ScenePainter::draw_shrunk(const std::string& id, const ImageInfo& image, co
 void ScenePainter::draw_slider_parts(const SceneObject& o, const Box& box, const State& s) {
     if (!o.slider) return;
     const Slider& sl = *o.slider;
-    if (!o.image) quad(s.m, box, nullptr, shade(sl.track_colour, s));
+    const auto themed = [this](Colour c) { return palette_ ? palette_->tint(c) : c; };
+    if (!o.image) quad(s.m, box, nullptr, shade(themed(sl.track_colour), s));
     if (!sl.fill && sl.fraction() > 0.0f)
         quad(s.m, {box.x_min, box.y_min, box.x_min + box.width() * sl.fraction(), box.y_max},
-             nullptr, shade(sl.fill_colour, s));
+             nullptr, shade(themed(sl.fill_colour), s));
 }
 
 void ScenePainter::draw_text(const SceneObject& o, const Box& box, const State& s) {
     if (!o.text || o.text->text.empty()) return;
     const TextElement& t = *o.text;
-    const SDL_Color c = shade(t.colour, s);
+    const Colour colour = palette_ ? palette_->text(t.colour) : t.colour;
+    const SDL_Color c = shade(colour, s);
     if (c.a == 0) return;
     TextKey key;
     key.text = t.text;
     key.pixel_size = static_cast<int>(std::lround(t.font_size * fit_.scale));
     if (t.shrink_to_fit) key.pixel_size = fitting_size(t, key.pixel_size, box.width() * fit_.scale);
-    key.rgb = rgb_of(t.colour);
+    key.rgb = rgb_of(colour);
     key.bold = t.bold;
     key.wrap_width =
         t.wrap ? std::max(1, static_cast<int>(std::lround(box.width() * fit_.scale))) : 0;
@@ -281,7 +287,7 @@ void ScenePainter::draw_text(const SceneObject& o, const Box& box, const State& 
             m;
     }
     // Colour is in the texture already; the vertices carry only alpha and dimming.
-    const SDL_Color k = shade({1, 1, 1, t.colour.a}, s);
+    const SDL_Color k = shade({1, 1, 1, colour.a}, s);
     quad(m, {x, y, x + w, y + h}, texture->texture, k);
 }
 
@@ -318,7 +324,8 @@ void ScenePainter::draw_caret(const SceneObject& o, const Box& box, const State&
                     width(std::string_view(field->text).substr(0, caret));
     const float y = aligned_y(t.valign, box, h);
     const float half = std::max(1.0f, std::round(1.5f * fit_.scale)) / fit_.scale / 2;
-    quad(s.m, {x - half, y, x + half, y + h}, nullptr, shade(t.colour, s));
+    quad(s.m, {x - half, y, x + half, y + h}, nullptr,
+         shade(palette_ ? palette_->text(t.colour) : t.colour, s));
 }
 
 void ScenePainter::draw_particles(const SceneObject& o, const Box& box, const State& s) {

@@ -112,6 +112,7 @@ private:
     ImageCache& images_;
     CanvasFit fit_;
     PaintOptions options_;
+    const Palette* palette_ = nullptr; // the scene's, for the paint under way
     std::vector<HitTarget> targets_;
     std::vector<std::pair<const SceneObject*, float>> fills_; // slider fills seen this frame
     DisplayList list_;                                        // this frame's draw calls

@@ -1,6 +1,14 @@
 #include "platform/audio/audio.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace klipso {
+
+float gain_of_decibels(float db) {
+    if (std::isnan(db) || db <= -80.0f) return 0.0f;
+    return std::min(1.0f, std::pow(10.0f, db / 20.0f));
+}
 
 AudioSource::~AudioSource() {
     if (device_) device_->forget(*this);
@@ -14,7 +22,9 @@ void AudioSource::stop() {
     if (device_) device_->stop(*this);
 }
 
-bool AudioSource::is_playing() const { return device_ && device_->is_playing(*this); }
+bool AudioSource::is_playing() const {
+    return device_ && device_->is_playing(*this);
+}
 
 void Mixer::set_float(std::string_view name, float value) {
     values_[std::string(name)] = value;

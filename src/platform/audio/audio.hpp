@@ -18,6 +18,9 @@ struct AudioClip {
 
 class AudioSource;
 
+// The gain of the master volume in decibels: 0 dB is full, -80 dB and below (or NaN) is silence.
+float gain_of_decibels(float db);
+
 class AudioDevice {
 public:
     virtual ~AudioDevice() = default;

@@ -37,7 +37,7 @@ VAlign parse_valign(const JsonField& f) {
 
 void read_rect(RectLayout& r, const JsonField& f) {
     f.only({"anchor", "anchor_min", "anchor_max", "pivot", "pos", "size", "scale", "stretch",
-            "depth"});
+            "depth", "clip"});
     if (f.boolean_or("stretch", false)) {
         r.anchor_min = {0, 0};
         r.anchor_max = {1, 1};
@@ -51,6 +51,7 @@ void read_rect(RectLayout& r, const JsonField& f) {
     r.size = f.vec2_or("size", r.size);
     r.scale = f.vec2_or("scale", r.scale);
     r.depth = f.real_or("depth", r.depth);
+    r.clip = f.boolean_or("clip", r.clip);
 }
 
 void read_text(TextElement& t, const JsonField& f) {

@@ -60,6 +60,12 @@ void Prefs::delete_all() {
     if (store_) store_->delete_all();
 }
 
+std::filesystem::path Prefs::keep_copy(std::string_view label) {
+    if (!store_) return {};
+    flush();
+    return store_->keep_copy(label);
+}
+
 std::vector<std::pair<std::string, PrefValue>> Prefs::sorted() const {
     std::vector<std::pair<std::string, PrefValue>> out(values_.begin(), values_.end());
     std::sort(out.begin(), out.end(),

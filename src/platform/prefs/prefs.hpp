@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,6 +38,13 @@ public:
         (void)note;
         return false;
     }
+    // Writes a copy of what the store holds beside it, as "<file>.<label>-<time>", never over an
+    // existing file; returns the copy's path. Throws when it cannot (a store kept in memory only
+    // has nothing to copy and returns an empty path).
+    virtual std::filesystem::path keep_copy(std::string_view label) {
+        (void)label;
+        return {};
+    }
 };
 
 class Log;
@@ -63,6 +71,9 @@ public:
     }
     // Removes every key; with a store attached the deletion is committed before returning.
     void delete_all();
+    // Saves everything now and keeps a dated copy of the saved state beside it (before a full
+    // reset); the copy's path, empty without a store. Throws the store's error when it fails.
+    std::filesystem::path keep_copy(std::string_view label);
 
     // Every key with its value, sorted by key.
     std::vector<std::pair<std::string, PrefValue>> sorted() const;

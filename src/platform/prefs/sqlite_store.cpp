@@ -496,6 +496,24 @@ void SqlitePrefsStore::delete_all() {
     }
 }
 
+fs::path SqlitePrefsStore::keep_copy(std::string_view label) {
+    if (!db_) throw StoreError(fmt::format("cannot copy {}: it is not open", file_.string()));
+    const fs::path target = free_name_beside(file_, std::string(label));
+    sqlite3_stmt* copy = nullptr;
+    // VACUUM INTO refuses a file that exists, so even a name taken since cannot be overwritten.
+    try {
+        prepare("VACUUM INTO ?", &copy);
+        sqlite3_bind_text(copy, 1, target.c_str(), -1, SQLITE_TRANSIENT);
+        if (const int rc = sqlite3_step(copy); rc != SQLITE_DONE) raise(db_, rc);
+        sqlite3_finalize(copy);
+    } catch (const StoreError& e) {
+        sqlite3_finalize(copy);
+        throw StoreError(
+            fmt::format("cannot copy {} to {}: {}", file_.string(), target.string(), e.what()));
+    }
+    return target;
+}
+
 void SqlitePrefsStore::remember_identity() {
     struct stat st {};
     if (::stat(file_.c_str(), &st) != 0) return;

@@ -38,6 +38,8 @@ public:
     void write(const std::vector<PrefChange>& changes) override;
     void delete_all() override;
     bool renew_if_gone(std::string& note) override;
+    // A consistent one-file copy (what the WAL holds included), made by SQLite itself.
+    std::filesystem::path keep_copy(std::string_view label) override;
 
     const std::string& recovery_note() const { return recovery_note_; }
     const std::filesystem::path& file() const { return file_; }

@@ -343,7 +343,10 @@ void Scene::sweep_destroyed() {
     order_dirty_ = true;
 }
 
+// A scene that is being replaced says nothing more: after a full reset its components still hold
+// the old game, and writing it now would bring it back into the emptied store.
 void Scene::application_paused() {
+    if (ending_) return;
     if (order_dirty_) rebuild_order();
     const auto order = order_;
     for (const auto& [object, component] : order)
@@ -351,6 +354,7 @@ void Scene::application_paused() {
 }
 
 void Scene::before_save() {
+    if (ending_) return;
     if (order_dirty_) rebuild_order();
     const auto order = order_;
     for (const auto& [object, component] : order)

@@ -8,6 +8,7 @@
 #include "platform/audio/audio.hpp"
 #include "platform/scene/routine.hpp"
 #include "platform/scene/runtime.hpp"
+#include "platform/ui/palette.hpp"
 #include "platform/ui/ui.hpp"
 
 #include <functional>
@@ -196,6 +197,9 @@ public:
     // scene (a reload leaves no element half-way).
     Tweens& tweens() { return tweens_; }
     const Tweens& tweens() const { return tweens_; }
+    // Colours and sprites swapped when the scene is drawn (the dark theme); none by default.
+    void set_palette(const Palette* palette) { palette_ = palette; }
+    const Palette* palette() const { return palette_; }
     void application_paused();
     void before_save();
 
@@ -239,6 +243,7 @@ private:
     bool has_destroyed_ = false;
     std::list<RoutineEntry> routines_;
     Tweens tweens_;
+    const Palette* palette_ = nullptr;
 };
 
 } // namespace klipso

@@ -25,6 +25,8 @@ struct RectLayout {
     Vec2 size{100.0f, 100.0f};
     Vec2 scale{1.0f, 1.0f};
     float depth = 0.0f;
+    // Children are drawn and pressed only inside this rect (a strip of menus sliding past).
+    bool clip = false;
 };
 
 // A rect in canvas space: the root canvas is centred on (0, 0).
