@@ -43,6 +43,9 @@ void Director::unload() {
 }
 
 void Director::begin_frame(float dt) {
+    // A scene change asked for between frames comes first: no answer queued for the old scene
+    // runs while it waits to go.
+    apply_pending();
     runtime_.clock.delta = dt;
     runtime_.clock.time += static_cast<double>(dt);
     ++runtime_.clock.frame;

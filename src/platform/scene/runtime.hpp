@@ -12,6 +12,7 @@ class AnimationLibrary;
 class AudioDevice;
 class Director;
 class GameServicesProvider;
+class Links;
 class Log;
 class MainThreadQueue;
 class Mixer;
@@ -40,6 +41,7 @@ struct Runtime {
     GameServicesProvider* game_services = nullptr;
     AdService* ads = nullptr;
     Notifications* notifications = nullptr; // none: reminders are left out
+    Links* links = nullptr; // opening web pages and shipped documents outside the game
     std::filesystem::path data_dir;
 };
 

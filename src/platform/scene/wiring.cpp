@@ -46,10 +46,18 @@ Part* Wiring::part(std::string_view path, std::unique_ptr<Part> SceneObject::*me
     return (o.*member).get();
 }
 
-TextElement* Wiring::text(std::string_view path) const { return part(path, &SceneObject::text, "a text"); }
-Image* Wiring::image(std::string_view path) const { return part(path, &SceneObject::image, "an image"); }
-Button* Wiring::button(std::string_view path) const { return part(path, &SceneObject::button, "a button"); }
-Slider* Wiring::slider(std::string_view path) const { return part(path, &SceneObject::slider, "a slider"); }
+TextElement* Wiring::text(std::string_view path) const {
+    return part(path, &SceneObject::text, "a text");
+}
+Image* Wiring::image(std::string_view path) const {
+    return part(path, &SceneObject::image, "an image");
+}
+Button* Wiring::button(std::string_view path) const {
+    return part(path, &SceneObject::button, "a button");
+}
+Slider* Wiring::slider(std::string_view path) const {
+    return part(path, &SceneObject::slider, "a slider");
+}
 ParticleEffect* Wiring::particles(std::string_view path) const {
     return part(path, &SceneObject::particles, "a particle effect");
 }

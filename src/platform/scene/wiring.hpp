@@ -43,7 +43,8 @@ public:
 
 private:
     template <class Part>
-    Part* part(std::string_view path, std::unique_ptr<Part> SceneObject::*member, std::string_view what) const;
+    Part* part(std::string_view path, std::unique_ptr<Part> SceneObject::*member,
+               std::string_view what) const;
     [[noreturn]] void missing(std::string_view path, std::string_view what) const;
     static std::string kind_name(const std::type_info& kind);
     Scene& scene_;

@@ -44,7 +44,9 @@ std::string web_address_problem(std::string_view address) {
 }
 
 void Links::allow_document(std::filesystem::path file) {
-    documents_.push_back(std::move(file).lexically_normal());
+    file = file.lexically_normal();
+    if (std::find(documents_.begin(), documents_.end(), file) == documents_.end())
+        documents_.push_back(std::move(file));
 }
 
 void Links::open(std::string_view address) {

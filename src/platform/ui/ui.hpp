@@ -138,14 +138,17 @@ struct Stack {
     }
 };
 
-struct Canvas {
-    bool enabled = true;
-    int order = 0;
-};
 
 struct Camera {
     Colour background{1.0f, 1.0f, 1.0f, 1.0f};
+    // Asked to draw a whole frame once (the first frame of a scene): the window draws it all.
     bool render_once_requested = false;
+};
+
+struct Canvas {
+    bool enabled = true;
+    int order = 0;
+    Camera* camera = nullptr; // the camera it draws with; none: straight onto the screen
 };
 
 } // namespace klipso
