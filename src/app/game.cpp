@@ -2,6 +2,7 @@
 
 #include "app/modules.hpp"
 #include "backends/headless/recording_audio.hpp"
+#include "backends/headless/recording_links.hpp"
 #include "backends/headless/recording_notifications.hpp"
 #include "backends/local/house_ads.hpp"
 #include "backends/local/local_game_services.hpp"
@@ -114,6 +115,7 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     runtime_.notifications = notifications_.get();
     runtime_.data_dir = data_->path();
     use_audio(recording_audio_.get());
+    use_links(std::make_unique<RecordingLinks>(log_.get(), true));
 
     director_ = std::make_unique<Director>(runtime_);
     director_->add_scene(kStartScene, "start", [this](Scene& s) {
@@ -164,6 +166,11 @@ void Game::use_audio(AudioDevice* device) {
         if (auto volume = mixer_->get_float("volume")) mixer->set_float("volume", *volume);
     mixer_ = std::move(mixer);
     runtime_.mixer = mixer_.get();
+}
+
+void Game::use_links(std::unique_ptr<Links> links) {
+    links_ = std::move(links);
+    runtime_.links = links_.get();
 }
 
 void Game::build_scene(Scene& scene, const SceneLayout& layout,

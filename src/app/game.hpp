@@ -22,6 +22,7 @@
 namespace klipso {
 
 class AudioDevice;
+class Links;
 class Log;
 class LocalGameServices;
 class MainThreadQueue;
@@ -62,6 +63,9 @@ public:
     // A back end with real sound gives its device before `start`; otherwise (and after a
     // nullptr) sound is recorded.
     void use_audio(AudioDevice* device) override;
+    // A desktop run opens links for real; otherwise they are recorded (and said in the log).
+    void use_links(std::unique_ptr<Links> links);
+    Links& links() { return *links_; }
     void start();
     void frame(float dt);
     void begin_frame(float dt) override;
@@ -115,6 +119,7 @@ private:
     std::unique_ptr<RecordingAudio> recording_audio_;
     std::unique_ptr<Mixer> mixer_;
     std::unique_ptr<LocalGameServices> local_owned_; // beneath a remote provider
+    std::unique_ptr<Links> links_;
     std::unique_ptr<GameServicesProvider> game_services_;
     LocalGameServices* local_boards_ = nullptr;
     std::unique_ptr<AdNetwork> ad_network_;

@@ -19,6 +19,7 @@
 #endif
 #ifndef __EMSCRIPTEN__
 #include "backends/linux/systemd_reminders.hpp"
+#include "backends/linux/xdg_open_links.hpp"
 #include "platform/content/content_dir.hpp"
 #include "platform/services/log.hpp"
 #include "platform/services/main_queue.hpp"
@@ -124,6 +125,11 @@ int main(int argc, char** argv) {
     try {
         Game game(options);
         if (headless) return run_headless(game, script);
+#ifndef __EMSCRIPTEN__
+        // A player at the window opens links in the browser; scripted runs only record them.
+        if (script.empty())
+            game.use_links(std::make_unique<XdgOpenLinks>(game.log(), *game.runtime().main_queue));
+#endif
 #ifdef KLIPSO_HAS_WINDOW
         return run_window(game, script);
 #else

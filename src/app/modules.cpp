@@ -6,10 +6,12 @@
 #include "core/core_module.hpp"
 #include "events/events_module.hpp"
 #include "items/items_module.hpp"
+#include "online/links_module.hpp"
 #include "online/online_module.hpp"
 #include "shop/shop_module.hpp"
 #include "tubers/tubers_module.hpp"
 #include "ui/language_module.hpp"
+#include "ui/settings_module.hpp"
 #include "ui/ui_module.hpp"
 
 namespace klipso {
@@ -28,6 +30,8 @@ std::vector<std::unique_ptr<GameModule>> make_modules(Game& game,
     modules.push_back(std::make_unique<EventsModule>(game.content()));
     modules.push_back(std::make_unique<LanguageModule>(game.content()));
     modules.push_back(std::make_unique<AdsModule>(game.content())); // after the shop: its entries
+    modules.push_back(std::make_unique<SettingsModule>(game.content()));
+    modules.push_back(std::make_unique<LinksModule>(game.content()));
     return modules;
 }
 

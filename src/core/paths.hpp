@@ -17,13 +17,30 @@ inline std::string below(std::string_view path, std::string_view part) {
 
 // Start scene.
 inline constexpr std::string_view sign_in = "SignIn";
+inline constexpr std::string_view play_button = "PlayButton";
+
+// The camera, the scrolling background and the music player.
+inline constexpr std::string_view camera = "Camera";
+inline constexpr std::string_view background = "Background";
+inline constexpr std::string_view music = "Music";
+
+// The video on the main menu: its parts, and the backdrop shown behind it when enlarged.
+inline constexpr std::string_view video = "Menus/MainMenu/Video";
+inline constexpr std::string_view video_screen = "Menus/MainMenu/Video/Screen";
+inline constexpr std::string_view video_frame = "Menus/MainMenu/Video/Frame";
+inline constexpr std::string_view video_time_bar = "Menus/MainMenu/Video/TimeBar";
+inline constexpr std::string_view video_volume = "Menus/MainMenu/Video/TimeBar/VolumeButton";
+inline constexpr std::string_view video_size = "Menus/MainMenu/Video/SizeButton";
+inline constexpr std::string_view video_backdrop = "Menus/MainMenu/Backdrop";
+inline constexpr std::string_view channel = "Menus/MainMenu/Channel";
+inline constexpr std::string_view channel_card = "Menus/MainMenu/Channel/Card";
 
 // The Tuber's picture: the tap, and the player's state (`Click`) sits on it.
 inline constexpr std::string_view tuber = "Menus/MainMenu/Video/Tuber";
 inline constexpr std::string_view tap_coins = "Menus/MainMenu/Video/Tuber/TapCoins";
 inline constexpr std::string_view tap_sparks = "Menus/MainMenu/Video/Tuber/TapSparks";
 inline constexpr std::string_view title_bar = "Menus/MainMenu/Video/TitleBar";
-inline constexpr std::string_view leaderboard_button = "Menus/MainMenu/LeaderboardButton";
+inline constexpr std::string_view leaderboard_button = "Menus/MainMenu/Channel/LeaderboardButton";
 
 // The channel card of the main menu.
 inline constexpr std::string_view channel_name_text = "Menus/MainMenu/Channel/ChannelName";
@@ -47,6 +64,7 @@ inline constexpr std::string_view challenge_double_xp_caption =
 inline constexpr std::string_view double_xp_announcement = "Overlays/DoubleXp";
 
 // The heads-up display.
+inline constexpr std::string_view hud_bar = "HUD/Bar";
 inline constexpr std::string_view per_tap = "HUD/PerTap";
 inline constexpr std::string_view coins = "HUD/Coins";
 inline constexpr std::string_view level = "HUD/Level";
@@ -65,6 +83,7 @@ inline constexpr std::string_view main_tab = "TabBar/MainTab";
 inline constexpr std::string_view upgrade_tab = "TabBar/UpgradeTab";
 inline constexpr std::string_view level_tab = "TabBar/LevelTab";
 inline constexpr std::string_view case_tab = "TabBar/CaseTab";
+inline constexpr std::string_view tab_bar = "TabBar";
 
 // The shop's two lists.
 inline constexpr std::string_view upgrade_list = "Menus/UpgradeMenu/PerClick/List";
@@ -96,7 +115,16 @@ inline constexpr std::string_view settings = "Overlays/Settings";
 inline constexpr std::string_view settings_language =
     "Overlays/Settings/Card/LanguageRow/LanguageButton";
 inline constexpr std::string_view first_pick_language = "Overlays/FirstPick/Card/LanguageButton";
+inline constexpr std::string_view first_pick_policy = "Overlays/FirstPick/Card/polityka1";
+inline constexpr std::string_view settings_card = "Overlays/Settings/Card";
+inline constexpr std::string_view settings_music = "Overlays/Settings/Card/MusicRow/MusicButton";
+inline constexpr std::string_view settings_volume = "Overlays/Settings/Card/VolumeRow/VolumeSlider";
+inline constexpr std::string_view settings_theme = "Overlays/Settings/Card/ThemeRow/ThemeButton";
+inline constexpr std::string_view settings_reset = "Overlays/Settings/Card/ResetButton";
+inline constexpr std::string_view reset_confirm = "Overlays/ResetConfirm";
+inline constexpr std::string_view credits_card = "Overlays/Credits/Card";
 inline constexpr std::string_view instructions = "Overlays/Instructions";
+inline constexpr std::string_view instructions_card = "Overlays/Instructions/Card";
 inline constexpr std::string_view credits = "Overlays/Credits";
 inline constexpr std::string_view gift_offer = "Overlays/GiftOffer";
 inline constexpr std::string_view double_coins_offer = "Overlays/DoubleCoinsOffer";

@@ -176,8 +176,9 @@ void postac_script::wylicz() {
         height += kHeightPerTuber;
     }
     if (!panel_postaci) return;
-    // Its world x goes in as its local x: the list is centred on the canvas, so it stays put.
-    panel_postaci->rect.position = {panel_postaci->world_position().x, y};
+    // Its world x goes in as its local x: the list is centred on its menu, so it stays put. The
+    // x is read within the menu's canvas, which stands a step or more along the strip at start.
+    panel_postaci->rect.position = {panel_postaci->canvas_position().x, y};
     panel_postaci->rect.size = {kPanelWidth, height};
 }
 

@@ -4,7 +4,7 @@
 
 namespace klipso {
 
-// The main scene's menu switching.
+// The two tabs of the upgrade and the level menus.
 class UiModule final : public GameModule {
 public:
     void install_main(Scene& scene) override;

@@ -98,7 +98,8 @@ TEST(ShopScreen, TheCoinsAreShownAndSavedWhileTheShopCoversTheTuber) {
     ShopPlay shop;
     shop.click().gold = 1000;
     shop.open_per_click();
-    ASSERT_FALSE(shop.play.object("Menus/MainMenu").visible());
+    shop.play.frames(24); // the strip slides the main menu out
+    ASSERT_EQ(shop.play.object("Menus/MainMenu").world_position().x, -500.0f);
     const float price = shop.upgrade(1).cost;
     shop.buy_upgrade(1);
     shop.play.frames(1);

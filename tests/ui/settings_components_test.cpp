@@ -209,7 +209,7 @@ TEST(Motywy, TheSavedThemeShowsAtStartAndEachPressSwitchesAndSavesIt) {
     for (const auto& c : cases) {
         Themed t{};
         Palette dark;
-        dark.swap_tint(kWhite1, kDarkBack);
+        dark.swap_tint({"ui/panel"}, kWhite1, kDarkBack);
         Engine e([&](Scene& s) {
             s.runtime().prefs->set_int(keys::motyw, c.saved);
             t = build_themes(s, &dark);

@@ -46,6 +46,7 @@ def make_slices():
     nine("circle", 128, 128, 64, insets=(63, 63, 63, 63))
     nine("bar_track", 128, 32, 16, body="#E6E6E6", insets=(16, 15, 16, 15))
     nine("bar_fill", 128, 32, 16, insets=(16, 15, 16, 15))
+    make_video_frame()
     # insets are in image pixels; the images are drawn at 2x (scale), see assets/README.md
     doc = {"scale": 2, "slices": {n + ".png": v for n, v in SLICES.items()}}
     with open(os.path.join(UI, "slices.json"), "w") as f:
@@ -315,6 +316,13 @@ def i_fullsize(s): arrows_icon(s, False)
 def i_minsize(s): arrows_icon(s, True)
 
 
+def i_volume(s):
+    body = "M 18 48 L 42 48 L 72 22 L 72 106 L 42 80 L 18 80 Z"
+    s.flat(path(body), PALE, stroke=INK, sw=8)
+    s.line("M 88 46 Q 100 64 88 82", INK, 10)
+    s.line("M 100 30 Q 124 64 100 98", INK, 10)
+
+
 def i_gift(s):
     s.shaded(rrect(16, 56, 96, 64, 8), RED)
     s.shaded(rrect(8, 36, 112, 26, 8), "#EF5350")
@@ -404,7 +412,7 @@ def i_avatar4(s):  # music note
 
 ICONS = ["coin", "xp", "level", "subscribers", "views", "like", "dislike", "trophy", "upgrade", "tubers",
          "crates", "items", "settings", "music_on", "music_off", "sun", "moon", "flag_en", "flag_pl", "padlock",
-         "double_coins_on", "double_coins_off", "double_xp_on", "double_xp_off", "fullsize", "minsize", "gift",
+         "double_coins_on", "double_coins_off", "double_xp_on", "double_xp_off", "fullsize", "minsize", "volume", "gift",
          "back", "info", "play", "subscribe", "avatar0", "avatar1", "avatar2", "avatar3", "avatar4"]
 
 
@@ -485,21 +493,19 @@ def make_levelup_panel():
 
 
 def make_video_frame():
-    W, H = 900, 506
-    s = Svg(W, H, sw=4)
-    frame = ("M 20 0 L 880 0 A 20 20 0 0 1 900 20 L 900 486 A 20 20 0 0 1 880 506 L 20 506 A 20 20 0 0 1 0 486 L 0 20 A 20 20 0 0 1 20 0 Z "
-             "M 30 14 L 870 14 A 16 16 0 0 1 886 30 L 886 430 L 14 430 L 14 30 A 16 16 0 0 1 30 14 Z")
-    s.flat(path(frame, 'fill-rule="evenodd"'), "#E4E6E9", stroke="#C4C9CE", sw=4)
-    # play bar
-    s.flat(rrect(96, 456, 620, 12, 6), "#C9CED3", stroke=None)
-    s.flat(rrect(96, 456, 250, 12, 6), RED, stroke=None)
-    s.flat(circle(346, 462, 13), RED, stroke="#FFFFFF", sw=4)
-    s.flat(path("M 36 446 L 64 462 L 36 478 Z"), "#8A939B", stroke="#8A939B", sw=4)
-    s.flat(path("M 742 454 L 752 454 L 764 444 L 764 480 L 752 470 L 742 470 Z"), "#8A939B", stroke=None)
-    s.line("M 772 452 Q 780 462 772 472", "#8A939B", 4)
-    s.line("M 820 448 L 820 444 L 826 444 M 860 444 L 866 444 L 866 450 M 866 474 L 866 480 L 860 480 M 826 480 L 820 480 L 820 474",
-           "#8A939B", 5)
+    """The video's border, 9-sliced so it keeps its width at any size: square outside (the video
+    clips to its rect), rounded inside, open in the middle where the picture shows."""
+    W, H, b, r = 160, 90, 12, 10
+    s = Svg(W, H, sw=0)
+    inner = ("M %d %d L %d %d A %d %d 0 0 1 %d %d L %d %d A %d %d 0 0 1 %d %d L %d %d A %d %d 0 0 1 %d %d "
+             "L %d %d A %d %d 0 0 1 %d %d Z" % (b + r, b, W - b - r, b, r, r, W - b, b + r, W - b, H - b - r, r, r,
+                                                W - b - r, H - b, b + r, H - b, r, r, b, H - b - r, b, b + r, r, r,
+                                                b + r, b))
+    s.flat(path("M 0 0 L %d 0 L %d %d L 0 %d Z " % (W, W, H, H) + inner, 'fill-rule="evenodd"'), "#E4E6E9",
+           stroke=None)
+    s.add('<path d="%s" fill="none" stroke="#C4C9CE" stroke-width="3"/>' % inner)
     s.render(os.path.join(UI, "video_frame.png"))
+    SLICES["video_frame"] = {"left": 24, "top": 24, "right": 24, "bottom": 24}
 
 
 def heart_path(cx, cy, r):
@@ -607,7 +613,7 @@ def contact_sheet():
             x += im.size[0] + 20
         y += 30 + 128 + 20
         px = ox + 20
-        for n, size in (("levelup_panel", (300, 240)), ("video_frame", (300, 170)), ("highlight", (160, 160)),
+        for n, size in (("levelup_panel", (300, 240)), ("video_frame", (160, 90)), ("highlight", (160, 160)),
                         ("background", (90, 160)), ("background_dark", (90, 160))):
             if n == "highlight":
                 glow = Image.new("RGBA", (160, 160), (255, 193, 7, 0))
@@ -635,7 +641,6 @@ def main():
     make_particles()
     make_highlight()
     make_levelup_panel()
-    make_video_frame()
     make_background("background", "#F7F7F8", "#EEEEF1")
     make_background("background_dark", "#1E1E1E", "#262627")
     make_app_icon()

@@ -3,6 +3,7 @@
 // the checks.
 
 #include "platform/services/links.hpp"
+#include "platform/services/log.hpp"
 
 #include <string>
 #include <vector>
@@ -12,13 +13,19 @@ namespace klipso {
 // Opens nothing and remembers what it was asked: tests and the headless driver.
 class RecordingLinks final : public Links {
 public:
-    using Links::Links;
+    // With `say_opened`, each address is also written to the log (the headless driver shows it).
+    explicit RecordingLinks(Log* log = nullptr, bool say_opened = false)
+        : Links(log), say_opened_(say_opened) {}
     const std::vector<std::string>& opened() const { return opened_; }
 
 protected:
-    void launch(const std::string& address) override { opened_.push_back(address); }
+    void launch(const std::string& address) override {
+        opened_.push_back(address);
+        if (say_opened_ && log()) log()->info("Opened " + address);
+    }
 
 private:
+    bool say_opened_;
     std::vector<std::string> opened_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace klipso::sdl {
 
@@ -70,6 +71,10 @@ const Damage& ScenePainter::paint(Scene& scene, const CanvasFit& fit, const Pain
     fit_ = fit;
     options_ = options;
     palette_ = scene.palette();
+    // A camera asked to draw once (a scene's first frame) gets a whole frame, not just changes.
+    for (const auto& o : scene.root().children())
+        if (o->camera && std::exchange(o->camera->render_once_requested, false))
+            retained_.invalidate();
     State root;
     root.m = fit.canvas_to_pixels();
     root.clip = fit.area;
@@ -134,7 +139,7 @@ Affine ScenePainter::local_transform(const SceneObject& o, const Box& box) const
 void ScenePainter::walk(SceneObject& o, const State& parent) {
     if (met_new_art_ || !o.active_self() || o.destroyed()) return;
     if (o.canvas && !o.canvas->enabled) return;
-    const Box box = parent.box ? o.box_within(*parent.box) : o.box();
+    const Box box = handle_box(o, parent.box ? o.box_within(*parent.box) : o.box(), parent);
     State s = parent;
     s.box = &box;
     // A list's rows are the scroll view's children, or the children of its one content panel; a
@@ -174,6 +179,18 @@ void ScenePainter::walk(SceneObject& o, const State& parent) {
     if (clips) set_clip(outer);
 }
 
+// A slider's handle stands where the value is along the slider (its parent).
+Box ScenePainter::handle_box(const SceneObject& o, Box box, const State& parent) const {
+    const SceneObject* slider_object = o.parent();
+    if (!slider_object || !slider_object->slider || slider_object->slider->handle != &o ||
+        !parent.box)
+        return box;
+    const Box& track = *parent.box;
+    const float at = track.x_min + track.width() * slider_object->slider->fraction();
+    const float dx = at - (box.x_min + box.x_max) / 2;
+    return {box.x_min + dx, box.y_min, box.x_max + dx, box.y_max};
+}
+
 // A row of a long list that lies wholly outside the list's rect is neither drawn nor hit. (A row
 // is taken to hold its own content, as list rows do.)
 bool ScenePainter::scrolled_out(const SceneObject& row, const State& list) const {
@@ -197,7 +214,7 @@ const float* ScenePainter::fill_fraction(const SceneObject& o) const {
 void ScenePainter::draw_image(const SceneObject& o, const Box& whole, const State& s) {
     if (!o.image) return;
     const Image& im = *o.image;
-    const Colour tint = palette_ ? palette_->tint(im.tint) : im.tint;
+    const Colour tint = palette_ ? palette_->tint(im.sprite, im.tint) : im.tint;
     const Sprite& sprite = palette_ ? palette_->sprite(im.sprite) : im.sprite;
     Box box = whole;
     if (const float* fraction = fill_fraction(o)) {
@@ -252,7 +269,7 @@ bool ScenePainter::draw_shrunk(const std::string& id, const ImageInfo& image, co
 void ScenePainter::draw_slider_parts(const SceneObject& o, const Box& box, const State& s) {
     if (!o.slider) return;
     const Slider& sl = *o.slider;
-    const auto themed = [this](Colour c) { return palette_ ? palette_->tint(c) : c; };
+    const auto themed = [this](Colour c) { return palette_ ? palette_->tint({}, c) : c; };
     if (!o.image) quad(s.m, box, nullptr, shade(themed(sl.track_colour), s));
     if (!sl.fill && sl.fraction() > 0.0f)
         quad(s.m, {box.x_min, box.y_min, box.x_min + box.width() * sl.fraction(), box.y_max},

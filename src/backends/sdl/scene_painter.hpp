@@ -106,6 +106,7 @@ private:
     void flush(SDL_Texture* texture, SDL_BlendMode blend);
     SDL_Color shade(Colour c, const State& s) const;
     const float* fill_fraction(const SceneObject& o) const;
+    Box handle_box(const SceneObject& o, Box box, const State& parent) const;
 
     SDL_Renderer* renderer_;
     TextCache& texts_;

@@ -158,8 +158,8 @@ void build_object(SceneObject& o, const JsonField& f) {
     }
     // Parts that point at children come after the children exist.
     if (auto s = f.maybe("slider")) {
-        s->only({"min", "max", "value", "whole_numbers", "interactive", "fill", "track_colour",
-                 "fill_colour"});
+        s->only({"min", "max", "value", "whole_numbers", "interactive", "fill", "handle",
+                 "track_colour", "fill_colour"});
         auto& slider = o.ensure_slider();
         slider.min = s->real_or("min", 0.0f);
         slider.max = s->real_or("max", 1.0f);
@@ -169,6 +169,7 @@ void build_object(SceneObject& o, const JsonField& f) {
         slider.fill_colour = s->colour_or("fill_colour", slider.fill_colour);
         slider.set_value(s->real_or("value", slider.min));
         if (auto fill = s->maybe("fill")) slider.fill = child_named(o, *fill);
+        if (auto handle = s->maybe("handle")) slider.handle = child_named(o, *handle);
     }
     if (auto in = f.maybe("input")) {
         in->only({"limit", "text_view", "placeholder_view"});

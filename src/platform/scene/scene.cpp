@@ -169,6 +169,16 @@ Vec2 SceneObject::world_position() const {
     return {b.x_min + rect.pivot.x * b.width(), b.y_min + rect.pivot.y * b.height()};
 }
 
+Vec2 SceneObject::canvas_position() const {
+    const SceneObject* outermost = nullptr;
+    for (const SceneObject* o = parent_; o; o = o->parent_)
+        if (o->canvas) outermost = o;
+    const Vec2 p = world_position();
+    if (!outermost) return p;
+    const Vec2 origin = outermost->world_position();
+    return {p.x - origin.x, p.y - origin.y};
+}
+
 float SceneObject::scroll_overflow() const {
     if (!scroll) return 0.0f;
     const Box view = box();

@@ -109,7 +109,8 @@ public:
     void set_active(bool active);
     bool active_in_hierarchy() const;
     bool destroyed() const { return destroyed_; }
-    // Drawn and hit-tested: active and not under a disabled canvas.
+    // Drawn and hit-tested: active and not under a disabled canvas. (Where a clipping ancestor
+    // cuts it off is the window's business: scripts press by handler.)
     bool visible() const;
 
     template <class C, class... Args>
@@ -134,6 +135,9 @@ public:
     Box box_within(const Box& parent_box) const;
     Vec2 world_position() const;
     void set_world_position(Vec2 p);
+    // The position within the outermost canvas it is drawn in (a menu of the strip is a canvas
+    // of its own): the same wherever that canvas stands.
+    Vec2 canvas_position() const;
     // A scroll view's children reach this far below its top (0 when they fit).
     float scroll_overflow() const;
     // Scrolls by `dy` (positive shows what is further down), kept within the overflow.

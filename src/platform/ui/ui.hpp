@@ -93,8 +93,9 @@ struct Slider {
     float min = 0.0f;
     float max = 1.0f;
     bool whole_numbers = false;
-    bool interactive = false;    // the player can drag it
-    SceneObject* fill = nullptr; // drawn over the track up to the value; hidden with its object
+    bool interactive = false;      // the player can drag it
+    SceneObject* fill = nullptr;   // drawn over the track up to the value; hidden with its object
+    SceneObject* handle = nullptr; // drawn centred on the value (the knob a player drags)
     Colour track_colour{0.85f, 0.85f, 0.85f, 1.0f};
     Colour fill_colour{0.9f, 0.22f, 0.21f, 1.0f};
     std::string change_handler; // name of the handler `on_change` calls
@@ -137,7 +138,6 @@ struct Stack {
         return top - static_cast<float>(slot) * (height + gap);
     }
 };
-
 
 struct Camera {
     Colour background{1.0f, 1.0f, 1.0f, 1.0f};

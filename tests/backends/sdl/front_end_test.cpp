@@ -249,7 +249,7 @@ TEST(WindowInput, ListsScrollByWheelAndDragAndADragPressesNothing) {
 TEST(WindowInput, AListDrawsEveryRowInViewAndNoRowOutOfIt) {
     WindowGame w;
     w.play().press("levelMenu_c");
-    w.frames(1);
+    w.frames(24); // the strip slides for 0.4 s
     SceneObject& list = w.play().object("Menus/LevelMenu/Tubers/List");
     SceneObject& panel = *list.children().front();
     const auto drawn = [&](const SceneObject& row) {

@@ -6,6 +6,7 @@
 #include "core/click.hpp"
 #include "shop/gold_per_sec.hpp"
 #include "shop/item_manager.hpp"
+#include "ui/themes.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -316,6 +317,8 @@ TEST_P(OnBothRenderers, EveryChangeReachesTheScreenAsAWholeDrawingShowsIt) {
 // presents only that where the window keeps its own pixels; an expose presents the whole window
 // again without drawing anything.
 TEST_P(OnBothRenderers, OnlyChangedFramesArePresentedAndOnlyWhereTheyChanged) {
+    w().play().component<movingtlo>().speed =
+        0.0f; // a still scene: the background's drift is a change
     Screen screen(w());
     w().frames(3);
     sdl::ScenePainter& painter = w().front().painter();

@@ -32,7 +32,7 @@ TEST(TubersInTheWindow, AFirstRunByClicksAndTypingThenAPurchaseInTheShop) {
         w.click(paths::tuber);
     w.frames(3);
     w.click("TabBar/LevelTab");
-    w.frames(2);
+    w.frames(24); // the strip slides for 0.4 s
     w.click("Menus/LevelMenu/Tubers/List/Panel/Tuber01/Buy");
     w.frames(1);
     EXPECT_EQ(prefs.get_int(keys::postac(1), 0), 1);

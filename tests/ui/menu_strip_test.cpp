@@ -1,0 +1,94 @@
+// The strip of menus in the real game: each tab slides its menu into the middle in 0.4 s, the
+// menus out of the middle keep running and saving, and the chosen tab's icon stands out.
+
+#include "core/click.hpp"
+#include "core/keys.hpp"
+#include "core/numbers.hpp"
+#include "core/paths.hpp"
+#include "support/test_game.hpp"
+#include "ui/menu_manager.hpp"
+
+#include <gtest/gtest.h>
+
+namespace klipso {
+namespace {
+
+constexpr int kSlideFrames = 24; // 0.4 s at 60 frames a second
+
+float x_of(test::TestGame& play, std::string_view menu) {
+    return play.object(std::string(menu)).world_position().x;
+}
+
+TEST(MenuStrip, EachTabSlidesItsMenuToTheMiddleWhileTheOthersKeepRunningAndSaving) {
+    test::TestGame play;
+    Click& click = play.component<Click>();
+    const std::string_view menus[] = {paths::main_menu, paths::upgrade_menu, paths::level_menu,
+                                      paths::case_menu};
+    const char* handlers[] = {"mainMenu_c", "upgradeMenu_c", "levelMenu_c", "caseMenu_c"};
+    for (int chosen : {1, 2, 3, 0}) {
+        play.press(handlers[chosen]);
+        click.gold += 1000.0f; // a purchase or reward made meanwhile
+        play.frames(kSlideFrames);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(x_of(play, menus[i]), 500.0f * static_cast<float>(i - chosen))
+                << handlers[chosen] << ": " << menus[i];
+            EXPECT_TRUE(play.object(std::string(menus[i])).visible()) << "nothing is hidden";
+        }
+        EXPECT_EQ(play.prefs().get_float(keys::gold), click.gold) << handlers[chosen];
+        EXPECT_EQ(play.text("HUD/Coins"), whole_number(click.gold) + "$") << handlers[chosen];
+    }
+}
+
+TEST(MenuStrip, TheSameTabAgainHidesTheOtherThreeMenus) {
+    test::TestGame play;
+    play.press("levelMenu_c");
+    play.frames(kSlideFrames);
+    play.press("levelMenu_c");
+    EXPECT_TRUE(play.object(std::string(paths::level_menu)).visible());
+    for (auto menu : {paths::main_menu, paths::upgrade_menu, paths::case_menu})
+        EXPECT_FALSE(play.object(std::string(menu)).visible()) << menu;
+    EXPECT_THROW(play.press("ShowLeaderboard"), std::runtime_error) << "hidden cannot be pressed";
+    play.frames(kSlideFrames);
+    EXPECT_EQ(x_of(play, paths::level_menu), 0.0f);
+    EXPECT_FALSE(play.object(std::string(paths::main_menu)).visible());
+    play.press("mainMenu_c");
+    EXPECT_TRUE(play.object(paths::tuber).visible());
+}
+
+// The chosen tab's icon is white (in its own colours) with a red caption; the others are grey.
+TEST(MenuStrip, TheChosenTabStandsOut) {
+    test::TestGame play;
+    const auto caption = [&](const char* path) { return play.object(path).text->colour; };
+    const Colour red = caption("TabBar/MainTab/graj");
+    const Colour grey = caption("TabBar/CaseTab/skrzynie");
+    EXPECT_NE(red, grey);
+    play.press("caseMenu_c");
+    EXPECT_EQ(caption("TabBar/MainTab/graj"), grey);
+    EXPECT_EQ(caption("TabBar/CaseTab/skrzynie"), red);
+    EXPECT_EQ(play.object("TabBar/CaseTab/Icon").image->tint, kWhite);
+    EXPECT_EQ(play.object("TabBar/MainTab/Icon").image->tint, grey);
+
+    play.press("upgradeMenu_c");
+    const auto pill = [&](const char* path) { return play.object(path).image->tint; };
+    const Colour chosen = pill("Menus/UpgradeMenu/Tabs/PerClickTab");
+    const Colour other = pill("Menus/UpgradeMenu/Tabs/PerSecondTab");
+    EXPECT_NE(chosen, other);
+    play.press("show_per_second");
+    EXPECT_EQ(pill("Menus/UpgradeMenu/Tabs/PerSecondTab"), chosen);
+    EXPECT_EQ(pill("Menus/UpgradeMenu/Tabs/PerClickTab"), other);
+}
+
+TEST(MenuStrip, EveryTabCanCarryAHandlerOfAnotherSubsystemToo) {
+    test::TestGame play;
+    int presses = 0;
+    for (auto tab : {paths::main_tab, paths::upgrade_tab, paths::level_tab, paths::case_tab})
+        play.object(std::string(tab)).button->bind("counter", [&presses] { ++presses; });
+    play.press("caseMenu_c");
+    play.press("mainMenu_c");
+    EXPECT_EQ(presses, 2);
+    play.frames(kSlideFrames);
+    EXPECT_EQ(x_of(play, paths::main_menu), 0.0f);
+}
+
+} // namespace
+} // namespace klipso
