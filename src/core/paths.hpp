@@ -32,8 +32,6 @@ inline constexpr std::string_view video_time_bar = "Menus/MainMenu/Video/TimeBar
 inline constexpr std::string_view video_volume = "Menus/MainMenu/Video/TimeBar/VolumeButton";
 inline constexpr std::string_view video_size = "Menus/MainMenu/Video/SizeButton";
 inline constexpr std::string_view video_backdrop = "Menus/MainMenu/Backdrop";
-inline constexpr std::string_view channel = "Menus/MainMenu/Channel";
-inline constexpr std::string_view channel_card = "Menus/MainMenu/Channel/Card";
 
 // The Tuber's picture: the tap, and the player's state (`Click`) sits on it.
 inline constexpr std::string_view tuber = "Menus/MainMenu/Video/Tuber";
@@ -49,6 +47,7 @@ inline constexpr std::string_view views_text = "Menus/MainMenu/Channel/Views";
 inline constexpr std::string_view likes_text = "Menus/MainMenu/Channel/Likes";
 inline constexpr std::string_view dislikes_text = "Menus/MainMenu/Channel/Dislikes";
 inline constexpr std::string_view channel_card = "Menus/MainMenu/Channel";
+inline constexpr std::string_view channel_card_panel = "Menus/MainMenu/Channel/Card";
 inline constexpr std::string_view subscribe_button = "Menus/MainMenu/Channel/SubscribeButton";
 inline constexpr std::string_view like_button = "Menus/MainMenu/Channel/LikeButton";
 inline constexpr std::string_view dislike_button = "Menus/MainMenu/Channel/DislikeButton";

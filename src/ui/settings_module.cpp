@@ -187,7 +187,7 @@ void install_themes(const Wiring& w, const InterfaceLook& look) {
     m.pasekduzy = w.image(paths::video_backdrop);
     m.pasekmaly = w.image(paths::video_frame);
     m.pasekmaly1 = w.image(paths::video_time_bar);
-    m.baner1 = w.image(paths::channel_card);
+    m.baner1 = w.image(paths::channel_card_panel);
     m.baner2 = w.image(paths::settings_card);
     m.baner3 = w.image(paths::credits_card);
     m.baner4 = w.image(paths::instructions_card);
@@ -219,7 +219,7 @@ void install_display(const Wiring& w, const InterfaceLook& look) {
     fs.film = &video;
     fs.click = &w.object(paths::tuber);
     fs.image = &w.object(paths::video_screen);
-    fs.panel = &w.object(paths::channel);
+    fs.panel = &w.object(paths::channel_card);
     fs.pasek = &w.object(paths::video_backdrop);
     fs.osczasu = &w.object(paths::video_time_bar);
     fs.btnsize = &w.object(paths::video_size);
