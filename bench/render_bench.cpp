@@ -12,6 +12,7 @@
 #include "core/keys.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "support/bench_game.hpp"
+#include "ui/themes.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -178,25 +179,39 @@ BENCHMARK(BM_TappingFrame)
     ->ArgNames({"between", "opengl"})
     ->Unit(benchmark::kMicrosecond);
 
-// The first frame of the Tuber shop with nothing of it drawn before (every texture is let go
-// before each open): the rows in view get their portraits decoded and shrunk, their texts
-// rasterised. What a player waits for when opening the shop for the first time.
+void press(WindowBench& w, const char* handler) {
+    for (SceneObject* o : buttons_bound_to(*w.game().scene(), handler, {}))
+        o->button->press();
+}
+
+// Frames until the menu strip stands still again (the 0.4 s of a slide).
+int slide(WindowBench& w) {
+    int frames = 0;
+    do {
+        w.front().frame(1.0f / 60.0f);
+        ++frames;
+    } while (w.game().scene()->tweens().running());
+    return frames;
+}
+
+// The Tuber shop sliding in with nothing of it drawn before (every texture is let go before
+// each open): as the rows come into view their portraits are decoded and shrunk, their texts
+// rasterised. What a player waits through when opening the shop for the first time, all the
+// frames of the slide together (`frames` of them).
 void BM_OpenTuberShopFirstTime(benchmark::State& state) {
     WindowBench w(Player::Returning, state.range(0) != 0);
     if (!w.ready(state)) return;
-    const auto press = [&](const char* handler) {
-        for (SceneObject* o : buttons_bound_to(*w.game().scene(), handler, {}))
-            o->button->press();
-    };
+    int frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        press("mainMenu_c");
-        w.front().frame(1.0f / 60.0f);
+        press(w, "mainMenu_c");
+        slide(w);
         w.front().painter().renderer_reset(true);
-        press("levelMenu_c");
+        press(w, "levelMenu_c");
         state.ResumeTiming();
-        w.front().frame(1.0f / 60.0f);
+        frames = slide(w);
     }
+    state.counters["frames"] = frames;
     label(state, w);
 }
 BENCHMARK(BM_OpenTuberShopFirstTime)
@@ -205,6 +220,27 @@ BENCHMARK(BM_OpenTuberShopFirstTime)
     ->ArgName("opengl")
     ->Unit(benchmark::kMicrosecond);
 
+// One frame of the strip sliding between the main menu and the shop: two menus move across
+// the window and everything under them is drawn again.
+void BM_SlidingFrame(benchmark::State& state) {
+    WindowBench w(Player::Returning, state.range(0) != 0);
+    if (!w.ready(state)) return;
+    bool to_shop = true;
+    double pixels = 0;
+    for (auto _ : state) {
+        if (!w.game().scene()->tweens().running()) {
+            press(w, to_shop ? "upgradeMenu_c" : "mainMenu_c");
+            to_shop = !to_shop;
+        }
+        w.front().frame(1.0f / 60.0f);
+        pixels += static_cast<double>(w.front().painter().retained().last_redrawn_pixels());
+    }
+    state.counters["redrawn_pixels"] =
+        benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
+    label(state, w);
+}
+BENCHMARK(BM_SlidingFrame)->Arg(0)->Arg(1)->ArgName("opengl")->Unit(benchmark::kMicrosecond);
+
 // A whole frame of the main screen at rest, as the window runs it: game step, events, the
 // scene walked and its draw calls compared with the last frame's, and nothing drawn or
 // presented, since nothing changed. The texts are set again on every frame; none of them is
@@ -212,6 +248,8 @@ BENCHMARK(BM_OpenTuberShopFirstTime)
 void BM_IdleFrame(benchmark::State& state) {
     WindowBench w(Player::New, state.range(0) != 0);
     if (!w.ready(state)) return;
+    for (movingtlo* background : w.game().scene()->components_of<movingtlo>())
+        background->speed = 0.0f; // its drift is a change every few frames
     int presents = 0;
     w.front().window().watch_presents([&presents](const std::vector<SDL_Rect>&) { ++presents; });
     const auto before = w.front().texts().rasterisations();

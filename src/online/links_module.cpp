@@ -4,29 +4,16 @@
 #include "online/outside_links.hpp"
 #include "platform/content/content_dir.hpp"
 #include "platform/scene/wiring.hpp"
-#include "platform/services/links.hpp"
 
 namespace klipso {
 
-namespace {
-
-// An address the settings give must be one the links will open: a typo stops the game at start
-// rather than a button doing nothing.
-std::string address(const JsonField& section, const char* key) {
-    const JsonField f = section.at(key);
-    const std::string a = f.string();
-    if (const std::string problem = web_address_problem(a); !problem.empty()) f.fail(problem);
-    return a;
-}
-
-} // namespace
-
+// An address that is no web address is the links' to refuse when pressed, with a line in the log.
 LinksModule::LinksModule(const ContentDir& content)
     : policy_(content.asset_path(privacy_policy::kFileName)) {
     const JsonField s = content.settings_section("links");
     s.only({"fb", "license", "recommend", "klipso"});
-    links_ = {address(s, "fb"), address(s, "license"), address(s, "recommend"),
-              address(s, "klipso")};
+    links_ = {s.at("fb").string(), s.at("license").string(), s.at("recommend").string(),
+              s.at("klipso").string()};
 }
 
 void LinksModule::install_start(Scene& scene) {

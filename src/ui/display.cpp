@@ -84,39 +84,44 @@ void fullscreen::create() {
     if (btnsize && btnsize->image) btnsize->image->sprite = fullsize;
 }
 
+// The two layouts of the video, element by element (sizes height by width).
+struct VideoLayout {
+    Vec2 film_size, film_at;
+    bool panel_shown;
+    Vec2 click_size, click_at;
+    Vec2 image_size;
+    bool pasek_shown;
+    Vec2 osczasu_at, btnsize_at;
+};
+
+namespace {
+constexpr VideoLayout kNormal{{253, 450}, {0, 220}, true,      {250, 250}, {0, -27},
+                              {341, 512}, false,    {0, -125}, {198, -106}};
+constexpr VideoLayout kEnlarged{{800, 450},  {0, 0}, false,     {500, 500}, {0, -75},
+                                {800, 1400}, true,   {0, -314}, {198, -295}};
+} // namespace
+
 void fullscreen::klikwfs() {
     if (!btnsize || !btnsize->image) return;
     const Sprite shown = btnsize->image->sprite;
     if (shown == fullsize)
-        enlarge();
+        lay_out(kEnlarged, minsize);
     else if (shown == minsize)
-        restore();
+        lay_out(kNormal, fullsize);
 }
 
-void fullscreen::enlarge() {
-    btnsize->image->sprite = minsize;
-    resize(film, 800, 450);
-    set_local_position(film, {0, 0});
-    show(panel, false);
-    resize(click, 500, 500);
-    set_local_position(click, {0, -75});
-    resize(image, 800, 1400);
-    show(pasek, true);
-    set_local_position(osczasu, {0, -314});
-    set_local_position(btnsize, {198, -295});
-}
-
-void fullscreen::restore() {
-    btnsize->image->sprite = fullsize;
-    resize(film, 253, 450);
-    set_local_position(film, {0, 220});
-    show(panel, true);
-    resize(click, 250, 250);
-    set_local_position(click, {0, -27});
-    resize(image, 341, 512);
-    show(pasek, false);
-    set_local_position(osczasu, {0, -125});
-    set_local_position(btnsize, {198, -106});
+// In the order the switch has always taken: the button's icon first, the buttons' places last.
+void fullscreen::lay_out(const VideoLayout& l, const Sprite& icon) {
+    btnsize->image->sprite = icon;
+    resize(film, l.film_size.x, l.film_size.y);
+    set_local_position(film, l.film_at);
+    show(panel, l.panel_shown);
+    resize(click, l.click_size.x, l.click_size.y);
+    set_local_position(click, l.click_at);
+    resize(image, l.image_size.x, l.image_size.y);
+    show(pasek, l.pasek_shown);
+    set_local_position(osczasu, l.osczasu_at);
+    set_local_position(btnsize, l.btnsize_at);
 }
 
 } // namespace klipso

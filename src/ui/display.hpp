@@ -37,6 +37,8 @@ public:
     void create() override;
 };
 
+struct VideoLayout;
+
 class fullscreen final : public Component {
 public:
     SceneObject* film = nullptr;
@@ -53,8 +55,7 @@ public:
     void klikwfs();
 
 private:
-    void enlarge();
-    void restore();
+    void lay_out(const VideoLayout& layout, const Sprite& icon);
 };
 
 } // namespace klipso

@@ -28,27 +28,29 @@ Colour dark_colour(const JsonField& f, const InterfaceLook& look) {
     return it->second;
 }
 
+// Calls `read` with each member of the array at `key`.
+template <class Read>
+void each(const JsonField& list, std::string_view key, Read read) {
+    const JsonField items = list.at(key);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        read(items.at(i));
+}
+
 void read_dark_rest(const JsonField& dark, InterfaceLook& look) {
     dark.only({"tints", "texts", "sprites"});
-    const JsonField tints = dark.at("tints");
-    for (std::size_t i = 0; i < tints.size(); ++i) {
-        const JsonField t = tints.at(i);
+    each(dark, "tints", [&](const JsonField& t) {
         t.only({"sprite", "light", "dark"});
         look.dark_rest.swap_tint({t.at("sprite").string()}, t.at("light").colour(),
                                  dark_colour(t.at("dark"), look));
-    }
-    const JsonField texts = dark.at("texts");
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const JsonField t = texts.at(i);
+    });
+    each(dark, "texts", [&](const JsonField& t) {
         t.only({"light", "dark"});
         look.dark_rest.swap_text(t.at("light").colour(), dark_colour(t.at("dark"), look));
-    }
-    const JsonField sprites = dark.at("sprites");
-    for (std::size_t i = 0; i < sprites.size(); ++i) {
-        const JsonField t = sprites.at(i);
+    });
+    each(dark, "sprites", [&](const JsonField& t) {
         t.only({"light", "dark"});
         look.dark_rest.swap_sprite({t.at("light").string()}, {t.at("dark").string()});
-    }
+    });
     // The theme's own targets take these colours in the dark theme: swapping them again would
     // undo the theme.
     for (const char* name : {"bialy", "szary"})
@@ -86,10 +88,8 @@ InterfaceLook InterfaceLook::read(const JsonField& file) {
 
     const JsonField music = file.at("music");
     music.only({"clips", "zielony", "czerwony"});
-    const JsonField clips = music.at("clips");
-    for (std::size_t i = 0; i < clips.size(); ++i)
-        look.music.push_back({clips.at(i).string()});
-    if (look.music.empty()) clips.fail("must name at least one clip");
+    each(music, "clips", [&](const JsonField& c) { look.music.push_back({c.string()}); });
+    if (look.music.empty()) music.at("clips").fail("must name at least one clip");
     look.music_on = music.at("zielony").colour();
     look.music_off = music.at("czerwony").colour();
 

@@ -32,12 +32,12 @@ out=$(play "$save" "press open_settings" "press odnowa" "press confirm_reset" "f
 copies=("$save"/prefs.sqlite3.before-reset-*)
 [ ${#copies[@]} = 1 ] && [ -s "${copies[0]}" ] || fail "no dated copy of the old game: ${copies[*]}"
 
-# A link in the settings that is not a web address stops the game before anything is written.
+# A link in the settings that is not a web address is refused when pressed, in one log line.
 printf '{"links": {"fb": "file:///etc/passwd"}}' >"$WORK/bad.json"
-set +e
-err=$(printf 'quit\n' | "$BIN" --headless --data-dir "$WORK/bad" --settings "$WORK/bad.json" --script - 2>&1)
-status=$?
-set -e
-[ $status -ne 0 ] || fail "a file: link started the game"
-grep -q "links.fb" <<<"$err" && grep -q "http or https" <<<"$err" || fail "the error does not say which link: $err"
+out=$(printf '%s\n' "press wyborek1" "frame 2" "press open_settings" "press open_credits" "press fb" "log" |
+  "$BIN" --headless --data-dir "$WORK/bad" --settings "$WORK/bad.json" --script -)
+log=$(tail -n 1 <<<"$out")
+grep -q 'Not opening \\"file:///etc/passwd\\": it is not an http or https address' <<<"$log" ||
+  fail "the file: link was not refused in the log: $log"
+if grep -q 'Opened file:' <<<"$log"; then fail "a file: link was opened"; fi
 echo ok
