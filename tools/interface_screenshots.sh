@@ -16,10 +16,11 @@ run() {
 }
 slide="frame 30" # the strip slides for 0.4 s
 
-# One played save: a channel, coins for crates and a Tuber, a level-up.
+# One played save: a channel, coins for crates and a Tuber, two items found, a level-up.
 run "$work/played" "press wyborek1" "frame 3" "type NameField Klipso Kitchen" \
   "press wybornazwy@ConfirmName" "frame 5" "quit"
-run "$work/played" "set gold float 60000" "quit"
+run "$work/played" "set gold float 60000" "set 2 float 2" "set baseilosc2 int 3" "set 11 float 11" \
+  "set baseilosc11 int 1" "quit"
 run "$work/played" "tap 120" "frame 200" "press levelMenu_c" "$slide" \
   "press KupPostac@Tuber01/Buy" "frame 200" "press caseMenu_c" "$slide" \
   "press Skrzynia@ValuableCrate/Buy" "frame 40" "press caseClick" "frame 2" "press getout" "wait 0.5" \
