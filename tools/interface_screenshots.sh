@@ -46,6 +46,8 @@ for theme in 0 1; do
       "$(shot crate-reveal)" "press getout" "wait 0.5" \
       "press mainMenu_c" "$slide" \
       "press open_channel" "frame 3" "$(shot channel)" "press close_channel" \
+      "press open_gift_offer" "frame 3" "$(shot gift-offer)" \
+      "press ShowAd@GiftOffer/Card/YesButton" "wait 1" "$(shot ad-card)" "wait 6" "press close_ad" "frame 3" \
       "press ShowLeaderboard" "frame 3" "$(shot leaderboards)" "press close_boards" \
       "press open_settings" "frame 3" "$(shot settings)" \
       "press open_instructions" "frame 3" "$(shot instructions)" "press close_instructions" \
