@@ -123,10 +123,8 @@ TEST_P(ContentFuzz, AnEditedContentFileStartsTheGameOrStopsItNamingTheFile) {
             Game game(o);
         } catch (const ContentError& e) {
             ++refused;
-            // The fault may show in a file that leans on the edited one (a layout on a clip), or
-            // where a module wires the scene built from the layouts.
-            const std::string what = e.what();
-            EXPECT_TRUE(what.starts_with("content/") || what.starts_with("layout of scene")) << what;
+            // The fault may show in a file that leans on the edited one (a layout on a clip).
+            EXPECT_TRUE(std::string(e.what()).starts_with("content/")) << e.what();
         } catch (const StartupError& e) {
             ++refused;
             EXPECT_NE(std::string(e.what()).find("content/"), std::string::npos) << e.what();
