@@ -18,6 +18,7 @@ sys.path.insert(0, str(Path(__file__).parent))
 from chromium import Browser, Serve  # noqa: E402
 
 WIDTH, HEIGHT = 540, 960
+SLIDE = 0.7  # a tab slides its menu in over 0.4 s: press inside it only once it stands still
 
 # The page going out of sight and back (as another tab in front does), and losing the focus.
 VISIBILITY = """(h => {{ Object.defineProperty(document, "hidden", {{value: h, configurable: true}});
@@ -197,12 +198,12 @@ def main():
         check(game.prefs()["gold"] == gold, f"after leaving and a reload: {game.prefs()['gold']} coins, not {gold}")
 
         # A shop: the upgrades.
-        game.press("upgradeMenu_c")
+        game.press("upgradeMenu_c", settle=SLIDE)
         page.screenshot(shots / "shop.png")
 
         # Coins for a crate, quickly: clicks made in the page itself (one protocol round trip for
         # all of them), then a Valuable crate bought and tapped open.
-        game.press("mainMenu_c")
+        game.press("mainMenu_c", settle=SLIDE)
         x, y = game.where("Clicked")
         page.evaluate(f"""(() => {{
             const c = Module.canvas, at = {{clientX: {x}, clientY: {y}, bubbles: true, button: 0}};
@@ -211,7 +212,7 @@ def main():
         }})()""")
         game.frames_pass()
         check(game.prefs().get("gold", 0) >= 2500, f"2500 clicks left {game.prefs().get('gold')} coins")
-        game.press("caseMenu_c")
+        game.press("caseMenu_c", settle=SLIDE)
         game.press("Skrzynia@ValuableCrate/Buy", settle=1.0)
         page.screenshot(shots / "crate.png")
         game.press("caseClick", settle=1.0)
