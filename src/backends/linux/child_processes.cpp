@@ -58,7 +58,7 @@ private:
 } // namespace
 
 ChildProcesses::ChildProcesses(std::chrono::milliseconds shutdown_wait)
-    : shutdown_wait_(shutdown_wait), reaper_([this] { reap_loop(); }) {}
+    : shutdown_wait_(shutdown_wait) {}
 
 ChildProcesses::~ChildProcesses() {
     {
@@ -66,7 +66,7 @@ ChildProcesses::~ChildProcesses() {
         stopping_ = true;
     }
     wake_.notify_all();
-    reaper_.join();
+    if (reaper_.joinable()) reaper_.join();
 }
 
 std::string ChildProcesses::start(const std::vector<std::string>& argv, OnExit on_exit) {
@@ -80,12 +80,20 @@ std::string ChildProcesses::start(const std::vector<std::string>& argv, OnExit o
     const int error =
         posix_spawnp(&pid, args[0], setup.actions(), setup.attr(), args.data(), environ);
     if (error != 0) return argv.front() + ": " + std::strerror(error);
-    {
-        const std::lock_guard lock(mutex_);
-        children_.push_back({pid, std::move(on_exit)});
+    const std::lock_guard lock(mutex_);
+    children_.push_back({pid, std::move(on_exit)});
+    if (!reaping_ && !stopping_) {
+        // The last reaper has left the loop (or never ran); joining it takes no time.
+        if (reaper_.joinable()) reaper_.join();
+        reaping_ = true;
+        reaper_ = std::thread([this] { reap_loop(); });
     }
-    wake_.notify_all();
     return {};
+}
+
+bool ChildProcesses::reaping() const {
+    const std::lock_guard lock(mutex_);
+    return reaping_;
 }
 
 std::size_t ChildProcesses::running() const {
@@ -113,9 +121,7 @@ bool ChildProcesses::reap_some() {
 
 void ChildProcesses::reap_loop() {
     std::unique_lock lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !children_.empty(); });
-        if (stopping_) break;
+    while (!stopping_ && !children_.empty()) {
         lock.unlock();
         const bool ended = reap_some();
         lock.lock();
@@ -123,12 +129,13 @@ void ChildProcesses::reap_loop() {
     }
     // Closing: a short wait for children that are about to end, then they are the system's.
     const auto deadline = std::chrono::steady_clock::now() + shutdown_wait_;
-    while (!children_.empty() && std::chrono::steady_clock::now() < deadline) {
+    while (stopping_ && !children_.empty() && std::chrono::steady_clock::now() < deadline) {
         lock.unlock();
         reap_some();
         std::this_thread::sleep_for(kPoll);
         lock.lock();
     }
+    reaping_ = false;
 }
 
 } // namespace klipso::os

@@ -1,7 +1,8 @@
 #pragma once
 // Starting helper programs (xdg-open, systemd-run) without a shell and without ever blocking the
-// game's thread: posix_spawnp with an argument vector, stdin and stdout from /dev/null, and one
-// reaper thread that collects every child and reports how it ended. No argument is ever parsed
+// game's thread: posix_spawnp with an argument vector, stdin and stdout from /dev/null, and a
+// reaper thread that collects every child and reports how it ended. The reaper runs only while a
+// child does: a game that opens no link keeps no idle thread for it. No argument is ever parsed
 // by a shell, so no text from a setting or a save can become a command.
 //
 // Implements: start (async, with the exit reported on the reaper thread), and a bounded wait at
@@ -38,6 +39,7 @@ public:
     // string when it started, else why not ("xdg-open: No such file or directory").
     std::string start(const std::vector<std::string>& argv, OnExit on_exit = {});
     std::size_t running() const;
+    bool reaping() const; // whether the reaper thread is alive
 
 private:
     struct Child {
@@ -52,7 +54,8 @@ private:
     std::condition_variable wake_;
     std::vector<Child> children_;
     bool stopping_ = false;
-    std::thread reaper_;
+    bool reaping_ = false;
+    std::thread reaper_; // joined when the next child starts a new one, or at closing
 };
 
 } // namespace klipso::os

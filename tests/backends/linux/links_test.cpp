@@ -85,6 +85,7 @@ bool eventually(MainThreadQueue* queue, F done) {
 
 TEST(ChildProcesses, EveryChildIsCollectedAndItsExitReported) {
     os::ChildProcesses children;
+    EXPECT_FALSE(children.reaping()) << "no thread before there is a child";
     std::mutex m;
     std::vector<int> statuses;
     const auto record = [&](const os::ChildExit& e) {
@@ -95,8 +96,13 @@ TEST(ChildProcesses, EveryChildIsCollectedAndItsExitReported) {
     EXPECT_EQ(children.start({"sh", "-c", "exit 3"}, record), "");
     EXPECT_EQ(children.start({"sh", "-c", "kill -TERM $$"}, record), "");
     EXPECT_TRUE(eventually(nullptr, [&] { return children.running() == 0; }));
+    EXPECT_TRUE(eventually(nullptr, [&] { return !children.reaping(); }))
+        << "the reaper stays once every child is collected";
+    // A child after the reaper has gone gets a new one.
+    EXPECT_EQ(children.start({"sh", "-c", "exit 5"}, record), "");
+    EXPECT_TRUE(eventually(nullptr, [&] { return !children.reaping(); }));
     std::sort(statuses.begin(), statuses.end());
-    EXPECT_EQ(statuses, (std::vector<int>{0, 3, 128 + SIGTERM}));
+    EXPECT_EQ(statuses, (std::vector<int>{0, 3, 5, 128 + SIGTERM}));
     EXPECT_EQ(children.start({"klipso-no-such-program"}),
               "klipso-no-such-program: No such file or directory");
     EXPECT_NE(children.start({}), "");
