@@ -8,7 +8,9 @@
 #include "support/test_game.hpp"
 #include "ui/menu_manager.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace klipso {
 namespace {
@@ -88,6 +90,52 @@ TEST(MenuStrip, EveryTabCanCarryAHandlerOfAnotherSubsystemToo) {
     EXPECT_EQ(presses, 2);
     play.frames(kSlideFrames);
     EXPECT_EQ(x_of(play, paths::main_menu), 0.0f);
+}
+
+// What shows of an object across: its box cut by the clipping parts it sits in below the strip.
+std::pair<float, float> shown_across(const SceneObject& o, const SceneObject& strip) {
+    Box b = o.box();
+    for (const SceneObject* p = o.parent(); p && p != &strip; p = p->parent())
+        if (p->rect.clip) {
+            b.x_min = std::max(b.x_min, p->box().x_min);
+            b.x_max = std::min(b.x_max, p->box().x_max);
+        }
+    return {b.x_min, b.x_max};
+}
+
+// The strip is one menu wide and cuts off whatever reaches past it: every card, row and button
+// of a menu standing in the middle (each of its two halves too) lies wholly across the strip.
+TEST(MenuStrip, NothingOfTheMenuInTheMiddleIsCutByTheStripsEdges) {
+    test::TestGame play({.first_run_done = true});
+    play.component<Click>().gold = 1e6f; // the buy buttons as a player who can pay sees them
+    const SceneObject& menus = play.object(std::string(paths::menus));
+    const Box strip = menus.box();
+    const struct {
+        const char* menu;
+        std::string_view path;
+        const char* half; // a tab inside the menu, or ""
+    } views[] = {{"mainMenu_c", paths::main_menu, ""},
+                 {"upgradeMenu_c", paths::upgrade_menu, "show_per_click"},
+                 {"upgradeMenu_c", paths::upgrade_menu, "show_per_second"},
+                 {"levelMenu_c", paths::level_menu, "show_tubers"},
+                 {"levelMenu_c", paths::level_menu, "show_items"},
+                 {"caseMenu_c", paths::case_menu, ""}};
+    for (const auto& v : views) {
+        play.press(v.menu);
+        if (*v.half) play.press(v.half);
+        play.frames(kSlideFrames);
+        int parts = 0;
+        play.scene().visit([&](SceneObject& o) {
+            if (!o.path().starts_with(std::string(v.path) + "/")) return;
+            if (!o.visible() || !(o.image || o.text || o.button)) return;
+            if (o.box().width() <= 0 || o.box().height() <= 0) return;
+            const auto [left, right] = shown_across(o, menus);
+            ++parts;
+            EXPECT_GE(left, strip.x_min) << v.menu << " " << v.half << ": " << o.path();
+            EXPECT_LE(right, strip.x_max) << v.menu << " " << v.half << ": " << o.path();
+        });
+        EXPECT_GT(parts, 10) << v.menu << " " << v.half;
+    }
 }
 
 } // namespace

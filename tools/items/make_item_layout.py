@@ -16,7 +16,8 @@ CRATES = ROOT / "content" / "crates.json"
 OUT = ROOT / "content" / "scenes" / "main" / "45-items.json"
 
 COLUMNS = 2
-CELL_W, CELL_H, GAP = 250, 150, 8
+CELL_W, CELL_H, GAP = 240, 150, 8  # two columns inside a 500-wide menu
+TEXT_W = 120  # the name, count and copies bar right of the icon
 INK, SOFT_INK = "#1b1b1b", "#555555"
 
 
@@ -36,11 +37,11 @@ def cell(item, index, rarity_colour):
              "image": {"sprite": "ui/pill", "sliced": True, "tint": rarity_colour}},
             {"name": "Icon", "rect": {"anchor": [0, 0.5], "pivot": [0, 0.5], "pos": [8, -2], "size": [100, 100]},
              "image": {"sprite": item["sprite"], "preserve_aspect": True}},
-            {"name": label, "rect": {**top_right, "pos": [-10, -14], "size": [124, 44]},
+            {"name": label, "rect": {**top_right, "pos": [-10, -14], "size": [TEXT_W, 44]},
              "text": {"text": item["english"], "size": 16, "bold": True, "colour": INK, "align": "left", "valign": "top"}},
-            {"name": "Count", "rect": {**top_right, "pos": [-10, -60], "size": [124, 22]},
+            {"name": "Count", "rect": {**top_right, "pos": [-10, -60], "size": [TEXT_W, 22]},
              "text": {"text": f"0/{item['panel']['maxilosc']}", "size": 16, "colour": SOFT_INK, "align": "left"}},
-            bar("CopiesBar", [-10, -88], 124, rarity_colour),
+            bar("CopiesBar", [-10, -88], TEXT_W, rarity_colour),
             {"name": "CoinIcon", "rect": {**top_right, "pos": [-114, -109], "size": [20, 20]},
              "image": {"sprite": "ui/coin", "preserve_aspect": True}},
             bar("PriceBar", [-10, -113], 100, "#fbc02d"),
