@@ -4,6 +4,7 @@
 #include "backends/headless/recording_links.hpp"
 #include "online/outside_links.hpp"
 #include "platform/prefs/prefs.hpp"
+#include "platform/prefs/sqlite_store.hpp"
 #include "platform/scene/director.hpp"
 #include "platform/services/log.hpp"
 #include "platform/services/main_queue.hpp"
@@ -31,6 +32,7 @@ struct Engine {
     urlklipso* klipso = nullptr;
     privacy_policy* policy = nullptr;
     swicthscene* switcher = nullptr;
+    restart* reset = nullptr;
     int builds = 0;
 
     Engine() {
@@ -52,6 +54,11 @@ struct Engine {
             policy = &o.add<privacy_policy>();
             policy->shipped = assets.path() / "privacy_policy.html";
             switcher = &o.add<swicthscene>();
+            reset = &o.add<restart>();
+            reset->confirmation = &s.root().add_child("ResetConfirm");
+            reset->confirmation->set_active(false);
+            reset->failure = &reset->confirmation->add_child("Failed");
+            reset->failure->set_active(false);
         });
         director.start(1);
     }
@@ -120,6 +127,36 @@ TEST(SceneSwitch, PressedOnTheMainSceneItLoadsTheMainSceneAgain) {
     e.director.step(1.0f / 60.0f);
     EXPECT_EQ(e.builds, 2);
     EXPECT_EQ(e.director.current()->number(), 1);
+}
+
+// A save beside which no copy can be written (a full disk, a folder gone read-only).
+struct NoRoomForACopy final : PrefsStore {
+    int writes = 0;
+    int deletions = 0;
+    std::vector<PrefChange> load_all() override { return {}; }
+    void write(const std::vector<PrefChange>&) override { ++writes; }
+    void delete_all() override { ++deletions; }
+    fs::path keep_copy(std::string_view) override { throw StoreError("database or disk is full"); }
+};
+
+TEST(FullReset, WhenNoCopyOfTheGameCanBeKeptNothingIsResetAndTheDialogSaysSo) {
+    Engine e;
+    NoRoomForACopy store;
+    e.prefs.attach(store);
+    e.prefs.set_float("gold", 1234.0f);
+    e.reset->odnowa();
+    ASSERT_TRUE(e.reset->confirmation->active_self());
+    EXPECT_FALSE(e.reset->failure->active_self());
+    e.reset->confirm_reset();
+    e.director.step(1.0f / 60.0f);
+    EXPECT_EQ(store.deletions, 0);
+    EXPECT_EQ(e.prefs.get_float("gold"), 1234.0f);
+    EXPECT_EQ(e.builds, 1) << "the scene was not started over";
+    EXPECT_TRUE(e.reset->confirmation->active_self()) << "the player can still cancel";
+    EXPECT_TRUE(e.reset->failure->active_self());
+    EXPECT_EQ(e.log.written(), 1u);
+    e.reset->odnowa(); // asked again: the old message goes until the next try fails
+    EXPECT_FALSE(e.reset->failure->active_self());
 }
 
 } // namespace
