@@ -128,7 +128,9 @@ TEST(ChildProcesses, ClosingWaitsOnlyBrieflyForAChildThatRunsOn) {
     const auto before = std::chrono::steady_clock::now();
     {
         os::ChildProcesses children(100ms);
-        ASSERT_EQ(children.start({"sleep", "30"}), "");
+        // Its stderr let go, so the test runner does not wait for the pipe it shares.
+        ASSERT_EQ(children.start({"sh", "-c", "exec sleep 30 2>/dev/null"}), "");
+        EXPECT_TRUE(children.reaping());
     }
     EXPECT_LT(std::chrono::steady_clock::now() - before, 10s)
         << "a browser left open holds up no quit";
