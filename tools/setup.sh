@@ -6,12 +6,13 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
-  libsqlite3-dev nlohmann-json3-dev libfmt-dev libcli11-dev libutfcpp-dev
+  libsqlite3-dev zlib1g-dev nlohmann-json3-dev libfmt-dev libcli11-dev libutfcpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev libhiredis-dev libssl-dev libcurl4-openssl-dev redis-server redis-tools
   fonts-dejavu-core fonts-noto-color-emoji
   xvfb xauth xdotool python3 python3-pil
   xfonts-base x11-utils # the X fonts SDL draws its message boxes with; xwininfo finds them
+  appstream dpkg-dev # the Debian package's checks and its dependencies (dpkg-shlibdeps)
   "$@"
 )
 

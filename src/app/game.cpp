@@ -1,6 +1,8 @@
 #include "app/game.hpp"
 
 #include "app/modules.hpp"
+#include "app/save_keeper.hpp"
+#include "backends/headless/recording_clipboard.hpp"
 #include "backends/headless/recording_audio.hpp"
 #include "backends/headless/recording_links.hpp"
 #include "backends/headless/recording_notifications.hpp"
@@ -8,6 +10,8 @@
 #include "backends/local/local_game_services.hpp"
 #include "core/keys.hpp"
 #include "online/game_services.hpp"
+#include "shop/shop_content.hpp"
+#include "tubers/tuber_table.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/prefs/sqlite_store.hpp"
@@ -37,6 +41,22 @@ LocalBoardsSettings local_boards_settings(const GameServicesSettings& settings) 
             {{ids.leaderboard_biggest_level, settings.titles[0]},
              {ids.leaderboard_likes, settings.titles[1]},
              {ids.leaderboard_subscribers, settings.titles[2]}}};
+}
+
+// What an imported save may hold: the rules know the shop's entries and the Tubers by name and
+// number.
+SaveRules read_save_rules(const ContentDir& content) {
+    const ShopTable shop = read_shop_table(content.read("shop.json"), "content/shop.json");
+    std::vector<std::string> names;
+    for (const auto* list : {&shop.upgrades, &shop.generators})
+        for (const auto& row : *list)
+            names.push_back(row.itemName);
+    const TuberTable tubers =
+        TuberTable::read(JsonField(content.read("tubers.json"), "content/tubers.json", ""));
+    std::vector<std::int32_t> numbers;
+    for (const auto& t : tubers.tubers)
+        numbers.push_back(t.number);
+    return SaveRules(names, numbers);
 }
 } // namespace
 
@@ -114,6 +134,16 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     runtime_.ads = ads_.get();
     runtime_.notifications = notifications_.get();
     runtime_.data_dir = data_->path();
+    own_clipboard_ = std::make_unique<RecordingClipboard>();
+    runtime_.clipboard = own_clipboard_.get();
+    keeper_ = std::make_unique<SaveKeeper>(SaveKeeper::Parts{
+        *prefs_, store_->file(), data_->path(), read_save_rules(*content_), *log_,
+        [this] { return save_now(); },
+        [this] {
+            if (director_ && director_->current()) director_->reload();
+        },
+        runtime_.clipboard});
+    runtime_.save_keeping = keeper_.get();
     use_audio(recording_audio_.get());
     use_links(std::make_unique<RecordingLinks>(log_.get(), true));
 
@@ -173,6 +203,11 @@ void Game::use_links(std::unique_ptr<Links> links) {
     runtime_.links = links_.get();
 }
 
+void Game::use_clipboard(Clipboard* clipboard) {
+    runtime_.clipboard = clipboard ? clipboard : own_clipboard_.get();
+    keeper_->set_clipboard(runtime_.clipboard);
+}
+
 void Game::build_scene(Scene& scene, const SceneLayout& layout,
                        void (GameModule::*install)(Scene&)) {
     layout.build(scene);
@@ -181,6 +216,7 @@ void Game::build_scene(Scene& scene, const SceneLayout& layout,
 }
 
 void Game::start() {
+    keeper_->back_up("start");
     director_->start(kStartScene);
 }
 
@@ -191,6 +227,17 @@ void Game::begin_frame(float dt) {
 void Game::end_frame() {
     director_->end_frame();
     flush_if_due();
+    back_up_while_playing(runtime_.clock.delta);
+}
+
+// Play time is the main scene's frames while the game is in front.
+void Game::back_up_while_playing(float dt) {
+    const Scene* s = director_->current();
+    if (!s || s->number() != kMainScene || director_->paused()) return;
+    played_since_backup_ += dt;
+    if (played_since_backup_ < kBackupEvery) return;
+    played_since_backup_ = 0.0f;
+    keeper_->back_up("ten minutes of play");
 }
 
 void Game::frame(float dt) {
@@ -210,7 +257,8 @@ void Game::flush_if_due() {
 }
 
 bool Game::save_now() {
-    if (Scene* s = director_ ? director_->current() : nullptr) s->before_save();
+    // A scene on its way out (a restored game replaces it) must not write its old values.
+    if (Scene* s = director_ ? director_->current() : nullptr; s && !s->ending()) s->before_save();
     try {
         prefs_->flush();
         return true;

@@ -23,6 +23,7 @@ namespace klipso {
 
 class AudioDevice;
 class Links;
+class Clipboard;
 class Log;
 class LocalGameServices;
 class MainThreadQueue;
@@ -32,6 +33,7 @@ class Prefs;
 class Random;
 class RecordingAudio;
 class RecordingNotifications;
+class SaveKeeper;
 class SqlitePrefsStore;
 struct Screen;
 
@@ -66,6 +68,9 @@ public:
     // A desktop run opens links for real; otherwise they are recorded (and said in the log).
     void use_links(std::unique_ptr<Links> links);
     Links& links() { return *links_; }
+    // A back end with a desktop gives its clipboard; otherwise (and after a nullptr) one is kept
+    // in memory.
+    void use_clipboard(Clipboard* clipboard);
     void start();
     void frame(float dt);
     void begin_frame(float dt) override;
@@ -97,6 +102,12 @@ public:
     // The main scene's layout: modules make templates (crates to clone) from it.
     const SceneLayout& main_layout() const override { return *main_layout_; }
     const GameOptions& options() const { return options_; }
+    // Backups, restores, exports and imports of the saved game.
+    SaveKeeper& keeper() { return *keeper_; }
+    Clipboard& clipboard() { return *runtime_.clipboard; }
+
+    // A backup is taken at start and after every ten minutes of play.
+    static constexpr float kBackupEvery = 600.0f;
     // Lines the player must be told at start (a save that had to be moved aside).
     const std::vector<std::string>& notices() const { return notices_; }
 
@@ -104,6 +115,7 @@ private:
     void build_scene(Scene& scene, const SceneLayout& layout, void (GameModule::*install)(Scene&));
     void use_scores_server(const std::string& url);
     void flush_if_due();
+    void back_up_while_playing(float dt);
 
     GameOptions options_;
     std::unique_ptr<Log> log_;
@@ -127,6 +139,9 @@ private:
     std::unique_ptr<Notifications> notifications_;
     RecordingNotifications* recorded_reminders_ = nullptr;
     std::function<void(BoardViewer*)> attach_remote_viewer_;
+    std::unique_ptr<Clipboard> own_clipboard_;
+    std::unique_ptr<SaveKeeper> keeper_;
+    float played_since_backup_ = 0.0f;
     Runtime runtime_;
     std::unique_ptr<Director> director_;
     std::vector<std::unique_ptr<GameModule>> modules_;

@@ -3,6 +3,9 @@
 #include "app/data_folder.hpp"
 #include "app/driver.hpp"
 #include "app/game.hpp"
+#include "app/save_keeper.hpp"
+#include "core/keys.hpp"
+#include "core/numbers.hpp"
 #include "platform/content/content_error.hpp"
 #include "platform/services/stop_request.hpp"
 
@@ -74,6 +77,49 @@ int run_headless(Game& game, const std::string& script) {
     return status;
 }
 
+struct SaveCommand {
+    bool list_backups = false;
+    std::size_t restore_backup = 0;
+    std::string export_save;
+    std::string import_save;
+    bool given() const {
+        return list_backups || restore_backup || !export_save.empty() || !import_save.empty();
+    }
+};
+
+const PrefValue* value_of(const std::vector<PrefChange>& rows, std::string_view key) {
+    for (const auto& row : rows)
+        if (row.key == key) return &row.value;
+    return nullptr;
+}
+
+int list_backups(SaveKeeper& keeper) {
+    const auto shelf = keeper.backups();
+    if (shelf.empty()) std::cout << "No backups yet in " << keeper.shelf().folder().string() << "\n";
+    for (std::size_t i = 0; i < shelf.size(); ++i) {
+        const auto* lvl = value_of(shelf[i].rows, keys::lvl);
+        const auto* gold = value_of(shelf[i].rows, keys::gold);
+        const auto* level = lvl ? std::get_if<std::int32_t>(lvl) : nullptr;
+        const auto* coins = gold ? std::get_if<float>(gold) : nullptr;
+        std::cout << i + 1 << "  " << shelf[i].taken << "  level " << (level ? *level : 1)
+                  << "  coins " << whole_number(coins ? *coins : 0.0f) << "  "
+                  << shelf[i].file.string() << "\n";
+    }
+    return 0;
+}
+
+// The save commands work on the saved game without playing: nothing runs but the keeping.
+int run_save_command(Game& game, const SaveCommand& command) {
+    SaveKeeper& keeper = game.keeper();
+    if (command.list_backups) return list_backups(keeper);
+    KeepingOutcome outcome;
+    if (command.restore_backup) outcome = keeper.restore(command.restore_backup);
+    else if (!command.export_save.empty()) outcome = keeper.export_to(command.export_save);
+    else outcome = keeper.import_file(command.import_save);
+    (outcome.ok ? std::cout : std::cerr) << (outcome.ok ? "" : "klipso: ") << outcome.message << "\n";
+    return outcome.ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -95,6 +141,21 @@ int main(int argc, char** argv) {
                    "The scores server of the shared boards (empty: the boards of this computer)");
     cli.add_option("--seed", seed, "Seed of the random draws (default: from the clock)");
     cli.add_flag("-v,--verbose", verbose, "Write every log line to standard error");
+    SaveCommand save;
+    auto* list_opt = cli.add_flag("--list-backups", save.list_backups,
+                                  "List the backups of the saved game, newest first, and quit");
+    auto* restore_opt = cli.add_option("--restore-backup", save.restore_backup,
+                                       "Restore backup N of --list-backups (1 is the newest); the "
+                                       "game before it is kept as a backup")
+                            ->check(CLI::PositiveNumber);
+    auto* export_opt = cli.add_option("--export-save", save.export_save,
+                                      "Write the saved game to FILE as text, and quit");
+    auto* import_opt = cli.add_option("--import-save", save.import_save,
+                                      "Replace the saved game with the one in FILE (checked whole "
+                                      "first; the game before it is kept as a backup), and quit");
+    for (auto* a : {list_opt, restore_opt, export_opt, import_opt})
+        for (auto* b : {list_opt, restore_opt, export_opt, import_opt})
+            if (a != b) a->excludes(b);
     cli.footer("\nScript commands (one a line; '#' starts a comment):\n" +
                ScriptDriver::help_text());
     CLI11_PARSE(cli, argc, argv);
@@ -124,6 +185,7 @@ int main(int argc, char** argv) {
     const bool played_by_a_person = !headless && script.empty();
     try {
         Game game(options);
+        if (save.given()) return run_save_command(game, save);
         if (headless) return run_headless(game, script);
 #ifndef __EMSCRIPTEN__
         // A player at the window opens links in the browser; scripted runs only record them.

@@ -46,6 +46,15 @@ inline constexpr std::string_view muzyka = "muzyka";
 inline constexpr std::string_view muzyczka = "muzyczka";
 inline constexpr std::string_view slidervolume = "slidervolume";
 
+// The statistics panel's counts, kept under keys of their own beside the game's.
+inline constexpr std::string_view stats_seconds_played = "stats.seconds_played"; // int
+inline constexpr std::string_view stats_taps = "stats.taps";                     // int
+inline constexpr std::string_view stats_coins_earned = "stats.coins_earned";     // float
+inline constexpr std::string_view stats_coins_spent = "stats.coins_spent";       // float
+inline constexpr std::string_view stats_crates_opened = "stats.crates_opened";   // int
+inline constexpr std::string_view stats_best_level = "stats.best_level";         // int
+inline constexpr std::string_view stats_first_played = "stats.first_played";     // "2025-05-20"
+
 // Shop entries: the entry's Polish name followed by these.
 inline std::string entry_base_cost(std::string_view item_name) { return std::string(item_name) + "baseCost"; }
 inline std::string entry_cost(std::string_view item_name) { return std::string(item_name) + "cost"; }

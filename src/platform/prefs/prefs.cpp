@@ -66,6 +66,14 @@ std::filesystem::path Prefs::keep_copy(std::string_view label) {
     return store_->keep_copy(label);
 }
 
+void Prefs::replace_all(const std::vector<PrefChange>& rows) {
+    if (store_) store_->replace_all(rows);
+    values_.clear();
+    dirty_.clear();
+    for (const auto& row : rows)
+        values_[row.key] = row.value;
+}
+
 std::vector<std::pair<std::string, PrefValue>> Prefs::sorted() const {
     std::vector<std::pair<std::string, PrefValue>> out(values_.begin(), values_.end());
     std::sort(out.begin(), out.end(),

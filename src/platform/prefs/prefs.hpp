@@ -32,6 +32,11 @@ public:
     // Writes all changes atomically: after a crash either all of them or none are kept.
     virtual void write(const std::vector<PrefChange>& changes) = 0;
     virtual void delete_all() = 0;
+    // Replaces everything the store holds with `rows`; a store that can, does it atomically.
+    virtual void replace_all(const std::vector<PrefChange>& rows) {
+        delete_all();
+        write(rows);
+    }
     // When the file behind the store went away while playing (deleted, moved, replaced), starts
     // a new one, says so in `note` and returns true: the caller then writes the whole state.
     virtual bool renew_if_gone(std::string& note) {
@@ -74,6 +79,9 @@ public:
     // Saves everything now and keeps a dated copy of the saved state beside it (before a full
     // reset); the copy's path, empty without a store. Throws the store's error when it fails.
     std::filesystem::path keep_copy(std::string_view label);
+    // Replaces the whole saved state with `rows` (a restored or imported game); with a store
+    // attached it is committed before returning, in one go.
+    void replace_all(const std::vector<PrefChange>& rows);
 
     // Every key with its value, sorted by key.
     std::vector<std::pair<std::string, PrefValue>> sorted() const;

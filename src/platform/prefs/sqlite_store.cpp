@@ -440,33 +440,44 @@ std::vector<PrefChange> SqlitePrefsStore::load_all() {
     return std::move(loaded_);
 }
 
+void SqlitePrefsStore::upsert(const PrefChange& change) {
+    sqlite3_reset(upsert_);
+    sqlite3_bind_text(upsert_, 1, change.key.data(), static_cast<int>(change.key.size()),
+                      SQLITE_STATIC);
+    std::visit(
+        [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::int32_t>) {
+                sqlite3_bind_text(upsert_, 2, "int", -1, SQLITE_STATIC);
+                sqlite3_bind_int(upsert_, 3, v);
+            } else if constexpr (std::is_same_v<T, float>) {
+                sqlite3_bind_text(upsert_, 2, "float", -1, SQLITE_STATIC);
+                sqlite3_bind_double(upsert_, 3, static_cast<double>(v));
+            } else {
+                sqlite3_bind_text(upsert_, 2, "string", -1, SQLITE_STATIC);
+                sqlite3_bind_text(upsert_, 3, v.data(), static_cast<int>(v.size()),
+                                  SQLITE_STATIC);
+            }
+        },
+        change.value);
+    if (const int rc = sqlite3_step(upsert_); rc != SQLITE_DONE) raise(db_, rc);
+}
+
 void SqlitePrefsStore::write(const std::vector<PrefChange>& changes) {
-    if (changes.empty()) return;
+    if (!changes.empty()) commit(changes, false);
+}
+
+void SqlitePrefsStore::replace_all(const std::vector<PrefChange>& rows) {
+    commit(rows, true);
+}
+
+void SqlitePrefsStore::commit(const std::vector<PrefChange>& changes, bool clear_first) {
     if (!db_) throw StoreError(fmt::format("cannot save to {}: it is not open", file_.string()));
     try {
         exec("BEGIN IMMEDIATE");
-        for (const auto& change : changes) {
-            sqlite3_reset(upsert_);
-            sqlite3_bind_text(upsert_, 1, change.key.data(), static_cast<int>(change.key.size()),
-                              SQLITE_STATIC);
-            std::visit(
-                [&](const auto& v) {
-                    using T = std::decay_t<decltype(v)>;
-                    if constexpr (std::is_same_v<T, std::int32_t>) {
-                        sqlite3_bind_text(upsert_, 2, "int", -1, SQLITE_STATIC);
-                        sqlite3_bind_int(upsert_, 3, v);
-                    } else if constexpr (std::is_same_v<T, float>) {
-                        sqlite3_bind_text(upsert_, 2, "float", -1, SQLITE_STATIC);
-                        sqlite3_bind_double(upsert_, 3, static_cast<double>(v));
-                    } else {
-                        sqlite3_bind_text(upsert_, 2, "string", -1, SQLITE_STATIC);
-                        sqlite3_bind_text(upsert_, 3, v.data(), static_cast<int>(v.size()),
-                                          SQLITE_STATIC);
-                    }
-                },
-                change.value);
-            if (const int rc = sqlite3_step(upsert_); rc != SQLITE_DONE) raise(db_, rc);
-        }
+        if (clear_first) exec("DELETE FROM prefs");
+        for (const auto& change : changes)
+            upsert(change);
         sqlite3_reset(upsert_);
         sqlite3_reset(stamp_);
         if (const int rc = sqlite3_step(stamp_); rc != SQLITE_DONE) raise(db_, rc);

@@ -37,6 +37,8 @@ public:
     std::vector<PrefChange> load_all() override;
     void write(const std::vector<PrefChange>& changes) override;
     void delete_all() override;
+    // In one transaction: a crash keeps either the old game or the new one.
+    void replace_all(const std::vector<PrefChange>& rows) override;
     bool renew_if_gone(std::string& note) override;
     // A consistent one-file copy (what the WAL holds included), made by SQLite itself.
     std::filesystem::path keep_copy(std::string_view label) override;
@@ -57,6 +59,8 @@ private:
     std::vector<PrefChange> read_rows(bool existed);
     void read_row(sqlite3_stmt* rows);
     void make_schema();
+    void upsert(const PrefChange& change);
+    void commit(const std::vector<PrefChange>& changes, bool clear_first);
     void set_aside_foreign_wal();
     std::filesystem::path replace_with_new_store(const std::string& why,
                                                  const std::vector<PrefChange>& rows);

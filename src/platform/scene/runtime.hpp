@@ -10,6 +10,7 @@ namespace klipso {
 class AdService;
 class AnimationLibrary;
 class AudioDevice;
+class Clipboard;
 class Director;
 class GameServicesProvider;
 class Links;
@@ -19,6 +20,7 @@ class Mixer;
 class Notifications;
 class Prefs;
 class Random;
+class SaveKeeping;
 struct Screen;
 
 struct FrameClock {
@@ -42,6 +44,8 @@ struct Runtime {
     AdService* ads = nullptr;
     Notifications* notifications = nullptr; // none: reminders are left out
     Links* links = nullptr; // opening web pages and shipped documents outside the game
+    Clipboard* clipboard = nullptr;
+    SaveKeeping* save_keeping = nullptr; // backups, restore, export and import of the save
     std::filesystem::path data_dir;
 };
 
