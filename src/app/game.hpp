@@ -70,7 +70,7 @@ public:
     Links& links() { return *links_; }
     // A back end with a desktop gives its clipboard; otherwise (and after a nullptr) one is kept
     // in memory.
-    void use_clipboard(Clipboard* clipboard);
+    void use_clipboard(Clipboard* clipboard) override;
     void start();
     void frame(float dt);
     void begin_frame(float dt) override;

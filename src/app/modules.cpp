@@ -8,6 +8,7 @@
 #include "items/items_module.hpp"
 #include "online/links_module.hpp"
 #include "online/online_module.hpp"
+#include "saves/saves_module.hpp"
 #include "shop/shop_module.hpp"
 #include "tubers/tubers_module.hpp"
 #include "ui/language_module.hpp"
@@ -32,6 +33,8 @@ std::vector<std::unique_ptr<GameModule>> make_modules(Game& game,
     modules.push_back(std::make_unique<AdsModule>(game.content())); // after the shop: its entries
     modules.push_back(std::make_unique<SettingsModule>(game.content()));
     modules.push_back(std::make_unique<LinksModule>(game.content()));
+    // Last: the statistics' routine runs after the passive income's.
+    modules.push_back(std::make_unique<SavesModule>(game.content()));
     return modules;
 }
 

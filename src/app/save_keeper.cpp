@@ -76,8 +76,10 @@ KeepingOutcome SaveKeeper::replace_game(const std::vector<PrefChange>& rows,
         std::string message = done;
         if (kept) message += fmt::format("; the game before it was kept as backup {}", kept->filename().string());
         parts_.log.info(message);
+        KeepingOutcome outcome{true, what, "", kept ? kept->filename().string() : "", message};
+        notice_ = outcome;
         if (parts_.reload) parts_.reload();
-        return {true, what, "", kept ? kept->filename().string() : "", message};
+        return outcome;
     } catch (const StoreError& e) {
         return failed(fmt::format("nothing was changed: {}", e.what()));
     }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace klipso {
 
@@ -46,6 +47,7 @@ public:
     KeepingOutcome restore(std::size_t number) override;
     KeepingOutcome export_save() override;
     KeepingOutcome import_save() override;
+    std::optional<KeepingOutcome> take_notice() override { return std::exchange(notice_, {}); }
 
     // `text`, when given, receives what was written.
     KeepingOutcome export_to(const std::filesystem::path& file, std::string* text = nullptr);
@@ -58,6 +60,7 @@ private:
 
     Parts parts_;
     BackupShelf shelf_;
+    std::optional<KeepingOutcome> notice_;
 };
 
 } // namespace klipso

@@ -129,6 +129,14 @@ inline constexpr std::string_view gift_offer = "Overlays/GiftOffer";
 inline constexpr std::string_view double_coins_offer = "Overlays/DoubleCoinsOffer";
 inline constexpr std::string_view double_xp_icon = "Overlays/Settings/Card/DoubleXpRow/Icon";
 
+// The saved game: the statistics and the saves (backups, export, import), opened from the
+// settings, and the mark that says the game was saved.
+inline constexpr std::string_view statistics_button = "Overlays/Settings/Card/StatisticsButton";
+inline constexpr std::string_view saves_button = "Overlays/Settings/Card/SavesButton";
+inline constexpr std::string_view statistics = "Overlays/Statistics";
+inline constexpr std::string_view saves = "Overlays/Saves";
+inline constexpr std::string_view saved_mark = "Overlays/SavedMark";
+
 // The in-game board screen.
 inline constexpr std::string_view leaderboards = "Overlays/Leaderboards";
 

@@ -90,6 +90,7 @@ FrontEnd::FrontEnd(GameLoop& game, FrontEndOptions options)
         complain(error);
     SDL_StopTextInput(); // typing starts when an input field takes the focus
     game_.use_audio(audio_.get());
+    game_.use_clipboard(&clipboard_);
     earlier_on_loaded_ = game_.director().on_loaded;
     game_.director().on_loaded = [this](Scene& scene) {
         scene_not_stepped_ = true;
@@ -103,6 +104,7 @@ FrontEnd::~FrontEnd() {
     game_.director().unload();
     game_.director().on_loaded = earlier_on_loaded_;
     game_.use_audio(nullptr); // the game's own device, which plays nothing
+    game_.use_clipboard(nullptr);
 }
 
 void FrontEnd::update_screen() {

@@ -17,6 +17,7 @@
 #include "backends/sdl/input_router.hpp"
 #include "backends/sdl/mixer_audio.hpp"
 #include "backends/sdl/scene_painter.hpp"
+#include "backends/sdl/sdl_clipboard.hpp"
 #include "backends/sdl/text_cache.hpp"
 #include "backends/sdl/window.hpp"
 #include "platform/scene/game_loop.hpp"
@@ -110,6 +111,7 @@ private:
     std::unique_ptr<ScenePainter> painter_;
     std::unique_ptr<InputRouter> input_;
     std::unique_ptr<MixerAudio> audio_;
+    SdlClipboard clipboard_;
     std::function<void(Scene&)> earlier_on_loaded_; // given back when the window goes
     bool quit_ = false;
     bool background_ = false;

@@ -7,6 +7,7 @@
 namespace klipso {
 
 class AudioDevice;
+class Clipboard;
 class Director;
 class Scene;
 class SceneLayout;
@@ -29,6 +30,8 @@ public:
     // Plays the game's sound on `device` (before the game starts); nullptr gives the game back
     // its own device, which plays nothing.
     virtual void use_audio(AudioDevice* device) = 0;
+    // Gives the game the desktop's clipboard; nullptr gives it back its own, kept in memory.
+    virtual void use_clipboard(Clipboard* clipboard) = 0;
 
     // The folder of the art and sound files.
     virtual std::filesystem::path assets_folder() const = 0;

@@ -6,6 +6,7 @@
 #include "platform/prefs/backup_shelf.hpp"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,8 @@ public:
     virtual KeepingOutcome export_save() = 0;
     // Takes the save text from the clipboard, or else from the exported file in the data folder.
     virtual KeepingOutcome import_save() = 0;
+    // What replaced the game before the scene started again (a restore, an import), once.
+    virtual std::optional<KeepingOutcome> take_notice() = 0;
 };
 
 } // namespace klipso
