@@ -84,7 +84,7 @@ void SavesPanel::frame() {
         if (!shown) continue;
         const auto& rows_of = shown_[i].rows;
         set(row.line, fill(texts->backup_line.in(*lang),
-                           {{"time", shown_[i].taken.substr(0, 16)},
+                           {{"time", shown_[i].taken},
                             {"level", whole_number(value_in<std::int32_t>(rows_of, keys::lvl, 1))},
                             {"coins", whole_number(value_in<float>(rows_of, keys::gold, 0.0f))}}));
         set(row.restore_caption, texts->restore.in(*lang));

@@ -70,7 +70,7 @@ TEST(SavesPanel, ListsTheBackupsAndRestoresOneFromItsRow) {
     g.frames(1);
     const auto backups = g.game().keeper().backups();
     ASSERT_GE(backups.size(), 1u);
-    EXPECT_EQ(saves_text(g, "List/Backup1/Line"), backups[0].taken.substr(0, 16) + "\nlevel 1, 1,500$");
+    EXPECT_EQ(saves_text(g, "List/Backup1/Line"), backups[0].taken + "\nlevel 1, 1,500$");
     EXPECT_EQ(saves_text(g, "List/Backup1/RestoreButton/Caption"), "Restore");
     EXPECT_EQ(saves_text(g, "NoBackups"), "");
     EXPECT_FALSE(g.object(paths::below(paths::saves, "Card/List/Backup8")).active_self());

@@ -1,0 +1,26 @@
+# The Debian package (cpack -G DEB in a build folder): the game's files alone (the install
+# component "game"; the scores server stays out), installed under /usr, its library
+# dependencies found by dpkg-shlibdeps and the fonts it draws with declared beside them. Its
+# version is the project's, the one `klipso --version` prints.
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME klipso-clicker)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "idle clicker game about running a video channel")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Tap your Tuber for coins and experience, buy click upgrades and income generators, open "
+    "crates of collectable items, unlock more Tubers and climb three leaderboards. In English "
+    "and Polish.")
+set(CPACK_PACKAGE_CONTACT "Klipso Clicker developers <developers@klipsoclicker.example>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL game)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-noto-color-emoji")
+# Reminders are shown by notify-send; links open with xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libnotify-bin, xdg-utils")
+include(CPack)
