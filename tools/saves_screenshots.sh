@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the saved game's screens in the window under Xvfb, in English and Polish: the
-# statistics after a short session, the backups it left, and the "Saved" mark after a purchase.
+# settings card, the statistics after a short session, the backups it left (also in the dark
+# theme), and the "Saved" mark after a purchase.
 #     bash tools/saves_screenshots.sh build/klipso [FOLDER]   (default: docs/screenshots)
 set -euo pipefail
 K=$(realpath "$1")
@@ -22,10 +23,14 @@ h game "tap 10" "frame 2" "quit"
 h mark "${first_run[@]}" "quit"
 for lang in en pl; do
   [ "$lang" = pl ] && h game "set jezyk int 1" "quit" && h mark "set jezyk int 1" "quit"
-  w game "frame 10" "press open_settings" "press open_statistics" "frame 20" "screenshot $out/statistics-$lang.png" \
+  w game "frame 10" "press open_settings" "frame 20" "screenshot $out/settings-$lang.png" "press open_statistics" "frame 20" "screenshot $out/statistics-$lang.png" \
     "press close_statistics" "press open_saves" "frame 20" "screenshot $out/backups-$lang.png" "quit"
   # The mark shows once the save after the purchase is out: going to the background saves at once.
   w mark "frame 10" "tap 60" "frame 2" "press upgradeMenu_c" "frame 30" "press PurchasedUpgrade@Upgrade1/Buy" \
     "frame 2" "background" "foreground" "frame 5" "screenshot $out/saved-mark-$lang.png" "quit"
 done
-ls "$out"/statistics-*.png "$out"/backups-*.png "$out"/saved-mark-*.png
+# The saves panel in the dark theme, after an export has said where the file went.
+h game "set motyw int 1" "quit"
+w game "frame 10" "press open_settings" "press open_saves" "frame 20" "press export_save" "frame 5" \
+  "screenshot $out/backups-dark-pl.png" "quit"
+ls "$out"/settings-*.png "$out"/statistics-*.png "$out"/backups-*.png "$out"/saved-mark-*.png
