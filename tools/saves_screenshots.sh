@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the saved game's screens in the window under Xvfb, in English and Polish: the
 # settings card, the statistics after a short session, the backups it left (also in the dark
-# theme), and the "Saved" mark after a purchase.
+# theme), what a restore says, and the "Saved" mark after a purchase.
 #     bash tools/saves_screenshots.sh build/klipso [FOLDER]   (default: docs/screenshots)
 set -euo pipefail
 K=$(realpath "$1")
@@ -33,4 +33,10 @@ done
 h game "set motyw int 1" "quit"
 w game "frame 10" "press open_settings" "press open_saves" "frame 20" "press export_save" "frame 5" \
   "screenshot $out/backups-dark-pl.png" "quit"
-ls "$out"/settings-*.png "$out"/statistics-*.png "$out"/backups-*.png "$out"/saved-mark-*.png
+# The card that says what replaced the game. The restored game has the language it was saved in:
+# each picture sets its own once the card is up.
+for lang in en pl; do
+  w game "frame 10" "press open_settings" "press open_saves" "frame 20" "press restore_backup@Backup2/RestoreButton" \
+    "frame 2" "set jezyk int $([ $lang = pl ] && echo 1 || echo 0)" "frame 10" "screenshot $out/restored-$lang.png" "quit"
+done
+ls "$out"/restored-*.png "$out"/settings-*.png "$out"/statistics-*.png "$out"/backups-*.png "$out"/saved-mark-*.png

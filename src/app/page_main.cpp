@@ -4,8 +4,10 @@
 #include "app/data_folder.hpp"
 #include "app/driver.hpp"
 #include "app/game.hpp"
+#include "app/save_keeper.hpp"
 #include "backends/sdl/front_end.hpp"
 #include "backends/web/page.hpp"
+#include "backends/web/save_files.hpp"
 #include "platform/content/content_error.hpp"
 #include "platform/prefs/prefs.hpp"
 
@@ -83,6 +85,14 @@ int main() {
         // Both live as long as the page: the browser calls their frames after main returns.
         auto* game = new Game(std::move(options));
         auto* front = new sdl::FrontEnd(*game, web::page_front_end());
+        // The page's folders are out of the player's reach: the save leaves as a download and
+        // comes back as a file the player picks.
+        game->keeper().carry_by_page({[](std::string_view name, std::string_view text) {
+                                          web::offer_download(name, text, "text/plain");
+                                      },
+                                      [](std::function<void(std::string)> chosen) {
+                                          web::pick_file(".txt,text/plain", std::move(chosen));
+                                      }});
         game->start();
         web::run_page(*game, *front);
         web::answer_queries(

@@ -20,6 +20,13 @@ KeepingOutcome failed(std::string message) {
     return {false, "failed", "", "", std::move(message)};
 }
 
+KeepingOutcome too_large(const std::string& source, std::uintmax_t size) {
+    return {false, "refused", "damaged", "",
+            fmt::format("{} was not imported: at {} bytes it is far larger than any saved game; "
+                        "the saved game is unchanged",
+                        source, size)};
+}
+
 // The text goes to a new file beside the target, which then takes the target's place: a full disk
 // leaves the old export whole.
 void write_whole(const fs::path& file, const std::string& text) {
@@ -32,7 +39,8 @@ void write_whole(const fs::path& file, const std::string& text) {
         if (!out) {
             std::error_code ignored;
             fs::remove(part, ignored);
-            throw StoreError(fmt::format("cannot write {}: {}", part.string(), std::strerror(errno)));
+            throw StoreError(
+                fmt::format("cannot write {}: {}", part.string(), std::strerror(errno)));
         }
     }
     std::error_code ec;
@@ -57,7 +65,8 @@ void SaveKeeper::back_up(std::string_view occasion) {
         else
             parts_.log.info(fmt::format("No backup ({}): {}", occasion, why_not));
     } catch (const StoreError& e) {
-        parts_.log.error(fmt::format("The game could not be backed up ({}): {}", occasion, e.what()));
+        parts_.log.error(
+            fmt::format("The game could not be backed up ({}): {}", occasion, e.what()));
     }
 }
 
@@ -74,7 +83,9 @@ KeepingOutcome SaveKeeper::replace_game(const std::vector<PrefChange>& rows,
         const auto kept = shelf_.take(parts_.save_file, &why_not);
         parts_.prefs.replace_all(rows);
         std::string message = done;
-        if (kept) message += fmt::format("; the game before it was kept as backup {}", kept->filename().string());
+        if (kept)
+            message += fmt::format("; the game before it was kept as backup {}",
+                                   kept->filename().string());
         parts_.log.info(message);
         KeepingOutcome outcome{true, what, "", kept ? kept->filename().string() : "", message};
         notice_ = outcome;
@@ -88,9 +99,10 @@ KeepingOutcome SaveKeeper::replace_game(const std::vector<PrefChange>& rows,
 KeepingOutcome SaveKeeper::restore(std::size_t number) {
     const std::vector<Backup> shelf = shelf_.list();
     if (number < 1 || number > shelf.size())
-        return failed(shelf.empty() ? "there is no backup to restore"
-                                    : fmt::format("there is no backup {} (there are {}: 1 is the newest)",
-                                                  number, shelf.size()));
+        return failed(shelf.empty()
+                          ? "there is no backup to restore"
+                          : fmt::format("there is no backup {} (there are {}: 1 is the newest)",
+                                        number, shelf.size()));
     const Backup& chosen = shelf[number - 1];
     return replace_game(chosen.rows, "restored",
                         fmt::format("The game of {} was restored from backup {}", chosen.taken,
@@ -116,7 +128,12 @@ KeepingOutcome SaveKeeper::export_to(const fs::path& file, std::string* text) {
 KeepingOutcome SaveKeeper::export_save() {
     std::string text;
     KeepingOutcome outcome = export_to(parts_.data_dir / kExportName, &text);
-    if (outcome.ok && parts_.clipboard && !parts_.clipboard->set_text(text))
+    if (outcome.ok && page_.offer) {
+        page_.offer(kExportName, text);
+        outcome.what = "offered";
+        outcome.subject = kExportName;
+        outcome.message += "; offered as a download";
+    } else if (outcome.ok && parts_.clipboard && !parts_.clipboard->set_text(text))
         outcome.message += "; the clipboard would not take it";
     return outcome;
 }
@@ -127,7 +144,8 @@ KeepingOutcome SaveKeeper::import_text(std::string_view text, const std::string&
         rows = read_save_text(text);
         parts_.rules.check(rows);
     } catch (const SaveTextError& e) {
-        std::string message = fmt::format("{} was not imported: {}; the saved game is unchanged", source, e.what());
+        std::string message =
+            fmt::format("{} was not imported: {}; the saved game is unchanged", source, e.what());
         parts_.log.info(message);
         return {false, "refused", e.problem, e.subject, message};
     }
@@ -138,22 +156,35 @@ KeepingOutcome SaveKeeper::import_file(const fs::path& file) {
     std::error_code ec;
     const auto size = fs::file_size(file, ec);
     if (ec) return failed(fmt::format("cannot read {}: {}", file.string(), ec.message()));
-    if (size > kLargestImport)
-        return {false, "refused", "damaged", "",
-                fmt::format("{} was not imported: at {} bytes it is far larger than any saved game; "
-                            "the saved game is unchanged",
-                            file.string(), size)};
+    if (size > kLargestImport) return too_large(file.string(), size);
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    if (!in && !in.eof()) return failed(fmt::format("cannot read {}: {}", file.string(), std::strerror(errno)));
+    if (!in && !in.eof())
+        return failed(fmt::format("cannot read {}: {}", file.string(), std::strerror(errno)));
     return import_text(text.str(), file.string());
 }
 
+KeepingOutcome SaveKeeper::import_chosen(std::string_view bytes) {
+    const std::string source = "The chosen file";
+    if (bytes.size() > kLargestImport) return too_large(source, bytes.size());
+    return import_text(bytes, source);
+}
+
 KeepingOutcome SaveKeeper::import_save() {
+    if (page_.pick) {
+        // A successful import starts the scene again and says so itself; a refusal waits for the
+        // saves panel.
+        page_.pick([this](std::string bytes) {
+            if (KeepingOutcome outcome = import_chosen(bytes); !outcome.ok)
+                answer_ = std::move(outcome);
+        });
+        return {false, "choosing", "", "", "The player is choosing a file to import"};
+    }
     if (parts_.clipboard)
         if (const auto text = parts_.clipboard->text();
-            text && text->find(kSaveTextMagic) != std::string::npos && text->size() <= kLargestImport)
+            text && text->find(kSaveTextMagic) != std::string::npos &&
+            text->size() <= kLargestImport)
             return import_text(*text, "The clipboard's text");
     const fs::path file = parts_.data_dir / kExportName;
     if (!fs::exists(file))

@@ -136,6 +136,7 @@ inline constexpr std::string_view saves_button = "Overlays/Settings/Card/SavesBu
 inline constexpr std::string_view statistics = "Overlays/Statistics";
 inline constexpr std::string_view saves = "Overlays/Saves";
 inline constexpr std::string_view saved_mark = "Overlays/SavedMark";
+inline constexpr std::string_view saved_notice = "Overlays/SavedNotice";
 
 // The in-game board screen.
 inline constexpr std::string_view leaderboards = "Overlays/Leaderboards";

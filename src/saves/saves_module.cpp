@@ -48,7 +48,8 @@ void SavesModule::install_main(Scene& scene) {
     panel.best_level = value_of(w, "BestLevel");
     panel.first_played = value_of(w, "FirstPlayed");
     SceneObject* stats_screen = &w.object(paths::statistics);
-    w.bind(paths::statistics_button, "open_statistics", [stats_screen] { show_screen(stats_screen, true); });
+    w.bind(paths::statistics_button, "open_statistics",
+           [stats_screen] { show_screen(stats_screen, true); });
     w.bind(paths::below(paths::statistics, "Card/BackButton"), "close_statistics",
            [stats_screen] { show_screen(stats_screen, false); });
 
@@ -56,23 +57,30 @@ void SavesModule::install_main(Scene& scene) {
     saves.texts = &texts_;
     saves.panel = &w.object(paths::saves);
     for (std::size_t i = 0; i < SavesPanel::kRows; ++i) {
-        const std::string row = paths::below(paths::saves, "Card/List/Backup" + std::to_string(i + 1));
+        const std::string row =
+            paths::below(paths::saves, "Card/List/Backup" + std::to_string(i + 1));
         saves.rows[i] = {&w.object(row), w.text(paths::below(row, "Line")),
                          w.text(paths::below(row, "RestoreButton/Caption"))};
-        w.bind(paths::below(row, "RestoreButton"), "restore_backup", [&saves, i] { saves.restore(i); });
+        w.bind(paths::below(row, "RestoreButton"), "restore_backup",
+               [&saves, i] { saves.restore(i); });
     }
     saves.none = w.text(paths::below(paths::saves, "Card/NoBackups"));
     saves.message = w.text(paths::below(paths::saves, "Card/Message"));
     w.bind(paths::saves_button, "open_saves", [&saves] { saves.open(); });
-    w.bind(paths::below(paths::saves, "Card/BackButton"), "close_saves", [&saves] { saves.close(); });
-    w.bind(paths::below(paths::saves, "Card/ExportButton"), "export_save", [&saves] { saves.export_save(); });
-    w.bind(paths::below(paths::saves, "Card/ImportButton"), "import_save", [&saves] { saves.import_save(); });
+    w.bind(paths::below(paths::saves, "Card/BackButton"), "close_saves",
+           [&saves] { saves.close(); });
+    w.bind(paths::below(paths::saves, "Card/ExportButton"), "export_save",
+           [&saves] { saves.export_save(); });
+    w.bind(paths::below(paths::saves, "Card/ImportButton"), "import_save",
+           [&saves] { saves.import_save(); });
 
     auto& mark = overlays.add<SavedMark>();
     mark.texts = &texts_;
     mark.click = &click;
     mark.mark = &w.object(paths::saved_mark);
     mark.text = w.text(paths::below(paths::saved_mark, "Text"));
+    mark.notice_card = &w.object(paths::saved_notice);
+    mark.notice_text = w.text(paths::below(paths::saved_notice, "Text"));
 }
 
 } // namespace klipso

@@ -34,16 +34,19 @@ void StatisticsPanel::frame() {
     const auto lang = language(p);
     if (!lang) return;
     const std::int32_t seconds = p.get_int(keys::stats_seconds_played, 0);
-    set(time_played, fill(texts->time_played.in(*lang), {{"hours", whole_number(seconds / 3600)},
-                                                        {"minutes", std::to_string(seconds / 60 % 60)}}));
+    set(time_played,
+        fill(texts->time_played.in(*lang), {{"hours", whole_number(seconds / 3600)},
+                                            {"minutes", std::to_string(seconds / 60 % 60)}}));
     set(taps, whole_number(p.get_int(keys::stats_taps, 0)));
     set(coins_earned, whole_number(p.get_float(keys::stats_coins_earned, 0.0f)) + "$");
     set(coins_spent, whole_number(p.get_float(keys::stats_coins_spent, 0.0f)) + "$");
     set(crates_opened, whole_number(p.get_int(keys::stats_crates_opened, 0)));
     const auto of = [&](std::int32_t count, std::int32_t all) {
-        return fill(texts->count_of.in(*lang), {{"count", std::to_string(count)}, {"all", std::to_string(all)}});
+        return fill(texts->count_of.in(*lang),
+                    {{"count", std::to_string(count)}, {"all", std::to_string(all)}});
     };
-    set(items_found, of(klipso::items_found(p), static_cast<std::int32_t>(keys::item_numbers.size())));
+    set(items_found,
+        of(klipso::items_found(p), static_cast<std::int32_t>(keys::item_numbers.size())));
     set(tubers_owned, of(klipso::tubers_owned(p, shop_tubers), shop_tubers + 2));
     set(best_level, whole_number(p.get_int(keys::stats_best_level, p.get_int(keys::lvl, 1))));
     set(first_played, p.get_string(keys::stats_first_played, Statistics::today()));
@@ -52,6 +55,7 @@ void StatisticsPanel::frame() {
 void SavesPanel::open() {
     shown_ = keeping().backups();
     last_.reset();
+    keeping().take_answer(); // one for a panel closed while the player chose a file is stale
     show_screen(panel, true);
 }
 
@@ -75,6 +79,7 @@ void SavesPanel::import_save() {
 }
 
 void SavesPanel::frame() {
+    if (auto answer = keeping().take_answer()) last_ = std::move(answer);
     const auto lang = language(prefs());
     if (!lang) return;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -97,13 +102,15 @@ void SavesPanel::frame() {
 
 void SavedMark::create() {
     if (runtime().save_keeping) notice_ = runtime().save_keeping->take_notice();
-    if (notice_) show(kNoticeShown);
-    else show_screen(mark, false);
+    notice_left_ = notice_ ? kNoticeShown : 0.0f;
+    show_screen(notice_card, notice_.has_value());
+    show_screen(mark, false);
 }
 
-void SavedMark::show(float seconds) {
-    left_ = seconds;
-    show_screen(mark, true);
+void SavedMark::count_down(float& left, SceneObject* shown) {
+    if (left <= 0.0f) return;
+    left -= delta_time();
+    if (left <= 0.0f) show_screen(shown, false);
 }
 
 void SavedMark::frame() {
@@ -122,19 +129,17 @@ void SavedMark::frame() {
     last_gold_ = click->gold;
     if (armed_ && prefs().flush_count() > flushes_when_armed_) {
         armed_ = false;
-        notice_.reset();
-        show(kShown);
+        left_ = kShown;
+        show_screen(mark, true);
     }
-    if (lang && text)
-        text->text = notice_ ? fill(texts->outcome(notice_->what, notice_->problem).in(*lang),
-                                    {{"subject", notice_->subject}})
-                             : texts->saved.in(*lang);
-    if (left_ <= 0.0f) return;
-    left_ -= delta_time();
-    if (left_ <= 0.0f) {
-        notice_.reset();
-        show_screen(mark, false);
+    if (lang) {
+        text->text = texts->saved.in(*lang);
+        if (notice_)
+            notice_text->text = fill(texts->outcome(notice_->what, notice_->problem).in(*lang),
+                                     {{"subject", notice_->subject}});
     }
+    count_down(left_, mark);
+    count_down(notice_left_, notice_card);
 }
 
 } // namespace klipso

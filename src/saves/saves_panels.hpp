@@ -61,6 +61,9 @@ private:
     std::optional<KeepingOutcome> last_;
 };
 
+// What replaced the game (a restore, an import) is a sentence: it gets a card of its own at the
+// top of the screen when the scene starts on the new game, where the small mark could only
+// shrink it out of reading.
 class SavedMark final : public Component {
 public:
     static constexpr float kShown = 1.5f;
@@ -69,19 +72,22 @@ public:
     Click* click = nullptr;
     SceneObject* mark = nullptr;
     TextElement* text = nullptr;
+    SceneObject* notice_card = nullptr;
+    TextElement* notice_text = nullptr;
 
     void create() override;
     void frame() override;
     bool showing() const { return left_ > 0.0f; }
 
 private:
-    void show(float seconds);
+    void count_down(float& left, SceneObject* shown);
     bool armed_ = false;
     std::uint64_t flushes_when_armed_ = 0;
     std::int32_t last_level_ = 0;
     float last_gold_ = 0.0f;
     bool started_ = false;
     float left_ = 0.0f;
+    float notice_left_ = 0.0f;
     std::optional<KeepingOutcome> notice_;
 };
 

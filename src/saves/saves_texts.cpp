@@ -20,8 +20,8 @@ std::map<std::string, TwoLanguages, std::less<>> table(const JsonField& field,
 } // namespace
 
 SavesTexts SavesTexts::read(const JsonField& file) {
-    file.only({"comment", "time_played", "count_of", "backup_line", "restore", "no_backups", "saved",
-               "outcomes", "refusals"});
+    file.only({"comment", "time_played", "count_of", "backup_line", "restore", "no_backups",
+               "saved", "outcomes", "refusals"});
     SavesTexts t;
     t.time_played = two(file.at("time_played"));
     t.count_of = two(file.at("count_of"));
@@ -29,9 +29,10 @@ SavesTexts SavesTexts::read(const JsonField& file) {
     t.restore = two(file.at("restore"));
     t.no_backups = two(file.at("no_backups"));
     t.saved = two(file.at("saved"));
-    t.outcomes = table(file.at("outcomes"), {"restored", "imported", "exported", "failed"});
-    t.refusals = table(file.at("refusals"),
-                       {"nothing", "empty", "not_a_save", "format", "damaged", "type", "value", "twice"});
+    t.outcomes = table(file.at("outcomes"),
+                       {"restored", "imported", "exported", "offered", "choosing", "failed"});
+    t.refusals = table(file.at("refusals"), {"nothing", "empty", "not_a_save", "format", "damaged",
+                                             "type", "value", "twice"});
     return t;
 }
 
@@ -44,10 +45,12 @@ const TwoLanguages& SavesTexts::outcome(const std::string& what, const std::stri
     return it != outcomes.end() ? it->second : outcomes.at("failed");
 }
 
-std::string fill(std::string text, std::initializer_list<std::pair<std::string_view, std::string>> values) {
+std::string fill(std::string text,
+                 std::initializer_list<std::pair<std::string_view, std::string>> values) {
     for (const auto& [name, value] : values) {
         const std::string mark = "{" + std::string(name) + "}";
-        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+        for (std::size_t at = text.find(mark); at != std::string::npos;
+             at = text.find(mark, at + value.size()))
             text.replace(at, mark.size(), value);
     }
     return text;

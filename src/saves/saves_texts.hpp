@@ -22,7 +22,7 @@ struct TwoLanguages {
 
 struct SavesTexts {
     TwoLanguages time_played, count_of, backup_line, restore, no_backups, saved;
-    std::map<std::string, TwoLanguages, std::less<>> outcomes; // restored, imported, exported, failed
+    std::map<std::string, TwoLanguages, std::less<>> outcomes; // restored, imported, exported, offered, choosing, failed
     std::map<std::string, TwoLanguages, std::less<>> refusals; // by SaveTextError::problem, and nothing
 
     // Throws ContentError naming the file and the text.

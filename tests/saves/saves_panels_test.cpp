@@ -10,7 +10,11 @@
 #include "saves/saves_panels.hpp"
 #include "support/test_game.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace klipso {
 namespace {
@@ -21,6 +25,10 @@ std::string saves_text(test::TestGame& g, const std::string& part) {
 
 bool mark_shown(test::TestGame& g) {
     return g.object(paths::saved_mark).active_self();
+}
+
+bool notice_shown(test::TestGame& g) {
+    return g.object(paths::saved_notice).active_self();
 }
 
 TEST(SavedMark, ShowsOnceTheSaveAfterAPurchaseOrALevelUpHasGoneOut) {
@@ -78,9 +86,12 @@ TEST(SavesPanel, ListsTheBackupsAndRestoresOneFromItsRow) {
     g.press("restore_backup", "Backup1/RestoreButton");
     g.frames(2);
     EXPECT_EQ(g.component<Click>().gold, 1500.0f);
-    EXPECT_TRUE(mark_shown(g)) << "the restored game starts without a word";
-    EXPECT_EQ(g.text(paths::below(paths::saved_mark, "Text")),
+    EXPECT_TRUE(notice_shown(g)) << "the restored game starts without a word";
+    EXPECT_FALSE(mark_shown(g));
+    EXPECT_EQ(g.text(paths::below(paths::saved_notice, "Text")),
               "The game is restored. The one before it is kept as a backup.");
+    g.frames(static_cast<int>(SavedMark::kNoticeShown * 60) + 2);
+    EXPECT_FALSE(notice_shown(g)) << "the notice stays";
     EXPECT_EQ(g.game().keeper().backups().size(), backups.size() + 1);
 }
 
@@ -101,6 +112,45 @@ TEST(SavesPanel, ExportAndImportSayWhatHappenedInThePlayersLanguage) {
     g.frames(1);
     EXPECT_EQ(saves_text(g, "Message"),
               "Ten zapis pochodzi z nowszej wersji (format 3). Twoja gra się nie zmieniła.");
+}
+
+// In a browser page the export is a download and the import a file the player picks, whose
+// answer comes frames later.
+TEST(SavesPanel, OnAPageExportIsADownloadAndImportAFileThePlayerPicks) {
+    test::TestGame g({.first_run_done = true});
+    std::vector<std::pair<std::string, std::string>> offered;
+    std::function<void(std::string)> chosen;
+    g.game().keeper().carry_by_page(
+        {[&](std::string_view name, std::string_view text) { offered.emplace_back(name, text); },
+         [&](std::function<void(std::string)> picked) { chosen = std::move(picked); }});
+    g.frames(2);
+    g.press("open_settings");
+    g.press("open_saves");
+    g.press("export_save");
+    g.frames(1);
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0].first, SaveKeeper::kExportName);
+    EXPECT_TRUE(offered[0].second.starts_with("KLIPSO-SAVE 1 "));
+    EXPECT_EQ(saves_text(g, "Message"),
+              "Saved as klipso-save.txt: your browser is downloading it.");
+
+    g.press("import_save");
+    g.frames(1);
+    EXPECT_EQ(saves_text(g, "Message"), "Choose the file of a saved game.");
+    ASSERT_TRUE(chosen);
+    std::exchange(chosen, nullptr)("KLIPSO-SAVE 3 00000000\nAAAA");
+    g.frames(1);
+    EXPECT_EQ(saves_text(g, "Message"),
+              "That save is of a newer version (format 3). Your game is unchanged.");
+
+    // The file exported before, picked back: the game is replaced and says so.
+    g.component<Click>().gold = 5.0f;
+    g.press("import_save");
+    std::exchange(chosen, nullptr)(offered[0].second);
+    g.frames(2);
+    EXPECT_TRUE(notice_shown(g));
+    EXPECT_EQ(g.text(paths::below(paths::saved_notice, "Text")),
+              "The game is imported. The one before it is kept as a backup.");
 }
 
 } // namespace

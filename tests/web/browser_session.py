@@ -201,6 +201,38 @@ def main():
         game.press("upgradeMenu_c", settle=SLIDE)
         page.screenshot(shots / "shop.png")
 
+        # The saved game leaves the page as a download and comes back as a file the player picks:
+        # taps after the export are undone by importing it.
+        downloads = shots / "downloads"
+        downloads.mkdir(exist_ok=True)
+        page.call("Page.setDownloadBehavior", behavior="allow", downloadPath=str(downloads))
+        page.call("Page.setInterceptFileChooserDialog", enabled=True)
+        game.press("mainMenu_c")
+        exported_gold = game.prefs()["gold"]
+        game.press("open_settings")
+        game.press("open_saves")
+        game.press("export_save")
+        export = downloads / "klipso-save.txt"
+        game.wait_until(export.exists, "the exported save's download")
+        check(export.read_text().startswith("KLIPSO-SAVE 1 "), f"the download: {export.read_text()[:40]!r}")
+        page.screenshot(shots / "exported.png")
+        game.press("close_saves")
+        game.press("close_settings")
+        x, y = game.where("Clicked")
+        for _ in range(5):
+            page.tap(x, y)
+        game.frames_pass()
+        check(game.prefs()["gold"] == exported_gold + 5, f"5 taps after the export: {game.prefs()['gold']} coins")
+        game.press("open_settings")
+        game.press("open_saves")
+        page.events.clear()
+        game.press("import_save")
+        chooser = page.wait_event("Page.fileChooserOpened", 10)
+        page.call("DOM.setFileInputFiles", files=[str(export)], backendNodeId=chooser["backendNodeId"])
+        game.wait_until(lambda: game.prefs()["gold"] == exported_gold, "the picked file imported")
+        game.frames_pass()
+        page.screenshot(shots / "imported.png")
+
         # Coins for a crate, quickly: clicks made in the page itself (one protocol round trip for
         # all of them), then a Valuable crate bought and tapped open.
         game.press("mainMenu_c", settle=SLIDE)

@@ -15,7 +15,8 @@ namespace klipso {
 
 struct KeepingOutcome {
     bool ok = false;
-    // What happened: restored, exported, imported, refused, failed.
+    // What happened: restored, exported, offered (as a download), choosing (a file, the answer
+    // comes later), imported, refused, failed.
     std::string what;
     // The problem of a refused import (see SaveTextError::problem), or empty.
     std::string problem;
@@ -38,6 +39,8 @@ public:
     virtual KeepingOutcome import_save() = 0;
     // What replaced the game before the scene started again (a restore, an import), once.
     virtual std::optional<KeepingOutcome> take_notice() = 0;
+    // An import's refusal that came after `import_save` answered "choosing", once.
+    virtual std::optional<KeepingOutcome> take_answer() = 0;
 };
 
 } // namespace klipso
