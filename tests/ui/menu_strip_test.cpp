@@ -138,5 +138,24 @@ TEST(MenuStrip, NothingOfTheMenuInTheMiddleIsCutByTheStripsEdges) {
     }
 }
 
+// The main menu's cards and buttons, laid out for the strip's width, lie side by side: none
+// covers a part of another (the gift beside the tapping challenge, the video above the channel).
+TEST(MenuStrip, TheMainMenusPartsDoNotOverlap) {
+    test::TestGame play({.first_run_done = true});
+    play.frames(2);
+    std::vector<const SceneObject*> parts;
+    for (const auto& child : play.object(std::string(paths::main_menu)).children())
+        if (child->visible() && (child->image || child->button || !child->children().empty()))
+            parts.push_back(child.get());
+    ASSERT_GT(parts.size(), 3u);
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        for (std::size_t j = i + 1; j < parts.size(); ++j) {
+            const Box a = parts[i]->box(), b = parts[j]->box();
+            const bool apart = a.x_max <= b.x_min || b.x_max <= a.x_min || a.y_max <= b.y_min ||
+                               b.y_max <= a.y_min;
+            EXPECT_TRUE(apart) << parts[i]->path() << " and " << parts[j]->path();
+        }
+}
+
 } // namespace
 } // namespace klipso
