@@ -65,7 +65,7 @@ std::string millis(std::chrono::milliseconds ms) {
 } // namespace
 
 SystemdReminders::SystemdReminders(ReminderSettings settings, std::function<void(std::string)> say)
-    : settings_(std::move(settings)), say_(std::move(say)), worker_([this] { work(); }) {}
+    : settings_(std::move(settings)), say_(std::move(say)) {}
 
 SystemdReminders::~SystemdReminders() {
     {
@@ -73,7 +73,7 @@ SystemdReminders::~SystemdReminders() {
         stopping_ = true;
     }
     changed_.notify_all();
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
 }
 
 void SystemdReminders::withdraw_all() {
@@ -89,8 +89,22 @@ void SystemdReminders::post(Request request) {
     {
         const std::lock_guard lock(mutex_);
         requests_.push_back(std::move(request));
+        if (!working_) start_worker();
     }
     changed_.notify_all();
+}
+
+// A worker that ended gave up the lock for the last time when it decided to, so joining it
+// here cannot wait on us; what it learnt of the desktop stays for the next one.
+void SystemdReminders::start_worker() {
+    if (worker_.joinable()) worker_.join();
+    working_ = true;
+    worker_ = std::thread([this] { work(); });
+}
+
+bool SystemdReminders::working() const {
+    const std::lock_guard lock(mutex_);
+    return working_;
 }
 
 void SystemdReminders::wait_idle() {
@@ -101,7 +115,6 @@ void SystemdReminders::wait_idle() {
 void SystemdReminders::work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return stopping_ || !requests_.empty(); });
         if (stopping_ && !quit_by_) quit_by_ = Clock::now() + settings_.shutdown_wait;
         if (requests_.empty() || (quit_by_ && Clock::now() >= *quit_by_)) break;
         const Request request = std::move(requests_.front());
@@ -113,8 +126,9 @@ void SystemdReminders::work() {
         busy_ = false;
         changed_.notify_all();
     }
-    // Quitting: whatever is still queued after the wait is dropped.
+    // Nothing left, or quitting: whatever is still queued after the wait is dropped.
     requests_.clear();
+    working_ = false;
     changed_.notify_all();
 }
 

@@ -6,8 +6,10 @@
 // option or a command.
 //
 // The commands run one after another on a worker thread of this service, each wait bounded: a
-// slow or hanging tool never holds up a frame. Where no user service manager answers, or
-// systemd-run or notify-send is missing, the log says so once and reminders are left out.
+// slow or hanging tool never holds up a frame. The worker runs only while requests wait: the
+// game asks for reminders when it goes to the background, so most of a session has no thread. Where
+// no user service manager answers, or systemd-run or notify-send is missing, the log says so once
+// and reminders are left out.
 //
 // Implements: Notifications::withdraw_all, Notifications::schedule.
 
@@ -60,6 +62,7 @@ public:
 
     // Blocks until every request made so far has been handled (tests).
     void wait_idle();
+    bool working() const; // whether the worker thread runs
 
 private:
     struct Request {
@@ -68,6 +71,7 @@ private:
         Reminder reminder;
     };
     void post(Request request);
+    void start_worker(); // with mutex_ held
     void work();
     void handle(const Request& request);
     bool available();
@@ -80,19 +84,20 @@ private:
     const std::function<void(std::string)> say_;
     int scheduled_since_withdraw_ = 0; // game thread only
 
-    // Worker-thread state.
+    // Worker-thread state, kept from one worker to the next.
     enum class Manager { Unknown, Present, Absent };
     Manager manager_ = Manager::Unknown;
     std::string notify_send_;
     std::optional<std::chrono::steady_clock::time_point> quit_by_; // set once quitting
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Request> requests_;
     bool busy_ = false;
     bool stopping_ = false;
+    bool working_ = false; // a worker runs and has not decided to end
     os::ChildProcesses children_;
-    std::thread worker_; // last: started once everything it uses exists
+    std::thread worker_; // last: joined before anything it uses is gone
 };
 
 } // namespace klipso

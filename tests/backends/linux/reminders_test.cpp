@@ -208,6 +208,30 @@ TEST(SystemdReminders, EachReminderReachesNotifySendExactlyAsWritten) {
     EXPECT_EQ(said.all(), std::vector<std::string>{});
 }
 
+TEST(SystemdReminders, TheWorkerEndsOnceTheRemindersAreSet) {
+    StandIns stand_ins("exit 0");
+    Said said;
+    SystemdReminders service(settings_for_test(), said.sink());
+    EXPECT_FALSE(service.working()) << "a worker before the game asked for anything";
+    const std::size_t per_batch = awkward_reminders().size();
+    for (std::size_t batch = 1; batch <= 2; ++batch) {
+        SCOPED_TRACE(batch);
+        service.withdraw_all();
+        for (const Reminder& r : awkward_reminders())
+            service.schedule(r);
+        service.wait_idle();
+        EXPECT_TRUE(eventually([&] { return !service.working(); }))
+            << "the worker stays with nothing to do";
+        EXPECT_TRUE(eventually([&] { return stand_ins.calls("run.").size() == per_batch * batch; }))
+            << "a batch after the worker ended is not set as the first was";
+    }
+    EXPECT_EQ(stand_ins.systemctl_log(), "--user show-environment\n--user stop -- "
+                                         "klipso-reminder-*.timer\n--user stop -- "
+                                         "klipso-reminder-*.timer\n")
+        << "the desktop is asked about once, not once a worker";
+    EXPECT_EQ(said.all(), std::vector<std::string>{});
+}
+
 TEST(SystemdReminders, RemindersAskedForJustBeforeQuittingAreStillSet) {
     StandIns stand_ins("exit 0");
     Said said;

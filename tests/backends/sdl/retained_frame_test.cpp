@@ -327,6 +327,8 @@ TEST_P(OnBothRenderers, OnlyChangedFramesArePresentedAndOnlyWhereTheyChanged) {
     EXPECT_EQ(screen.presents, before) << "an unchanged frame was presented";
     EXPECT_EQ(painter.last_redrawn(), 0);
     EXPECT_GT(painter.last_draw_calls(), 20);
+    EXPECT_EQ(differing(screen.pixels(), drawn_whole(w())), 0u)
+        << "the frames not presented were not what the screen still shows";
     const SDL_Rect all = output_of(w());
     for (int i = 0; i < 30; ++i) {
         w().play().press("Clicked");
