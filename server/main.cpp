@@ -54,6 +54,10 @@ int main(int argc, char** argv) {
     cli.add_option("--listen", listen, "Address and port to listen on (port 0: any free one)")
         ->capture_default_str();
     cli.add_option("--redis", redis, "Redis address and port")->capture_default_str();
+    cli.add_option("--redis-connections", options.redis_connections,
+                   "Connections to Redis; the requests waiting on one go out in one write")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 64));
     cli.add_option("--threads", options.threads, "Request threads (one per open connection)")
         ->capture_default_str()
         ->check(CLI::Range(1, 4096));

@@ -2,11 +2,15 @@
 
 #include "server_log.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <hiredis/hiredis.h>
 #include <openssl/sha.h>
+#include <semaphore>
 #include <string>
+#include <thread>
 
 namespace klipso::scores {
 
@@ -24,29 +28,18 @@ timeval as_timeval(std::chrono::microseconds d) {
             static_cast<suseconds_t>(d.count() % 1'000'000)};
 }
 
-// Queues every command, then reads every reply; empty on a lost connection.
-std::vector<Reply> send(redisContext* context,
-                        const std::vector<std::vector<std::string_view>>& commands) {
-    std::vector<const char*> pointers;
-    std::vector<size_t> lengths;
+// The commands in Redis's own protocol, ready to be sent after others.
+std::string wire_format(const std::vector<std::vector<std::string_view>>& commands) {
+    std::string out;
     for (const auto& args : commands) {
-        pointers.clear();
-        lengths.clear();
+        out += '*' + std::to_string(args.size()) + "\r\n";
         for (const auto arg : args) {
-            pointers.push_back(arg.data());
-            lengths.push_back(arg.size());
+            out += '$' + std::to_string(arg.size()) + "\r\n";
+            out.append(arg);
+            out += "\r\n";
         }
-        if (redisAppendCommandArgv(context, static_cast<int>(args.size()), pointers.data(),
-                                   lengths.data()) != REDIS_OK)
-            return {};
     }
-    std::vector<Reply> replies;
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-        void* reply = nullptr;
-        if (redisGetReply(context, &reply) != REDIS_OK) return {};
-        replies.emplace_back(static_cast<redisReply*>(reply));
-    }
-    return replies;
+    return out;
 }
 } // namespace
 
@@ -64,41 +57,160 @@ Script::Script(std::string text) : body(std::move(text)) {
     }
 }
 
-RedisLink::RedisLink(RedisAddress address) : address_(std::move(address)) {}
+// One request's commands, waiting for their lane.
+struct RedisLink::Job {
+    std::string wire;
+    std::size_t commands = 0;
+    std::optional<std::uint64_t> only_epoch;
+    // Every reply, or none when Redis could not be reached.
+    std::vector<Reply> replies;
+    std::uint64_t epoch = 0;
+    bool stale = false;
+    std::binary_semaphore done{0};
+};
 
-RedisLink::~RedisLink() {
-    for (const Connection& c : idle_)
-        redisFree(c.context);
+// One connection and its thread: takes every job waiting, sends them in one write, reads the
+// replies in order and hands each job its own.
+class RedisLink::Lane {
+public:
+    explicit Lane(RedisLink& link) : link_(link), thread_([this] { work(); }) {}
+    ~Lane() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+        if (context_) redisFree(context_);
+    }
+    Lane(const Lane&) = delete;
+    Lane& operator=(const Lane&) = delete;
+
+    // Waits until the job is answered.
+    void run(Job& job) {
+        bool was_idle = false;
+        {
+            const std::lock_guard lock(mutex_);
+            was_idle = waiting_.empty();
+            waiting_.push_back(&job);
+        }
+        if (was_idle) wake_.notify_one();
+        job.done.acquire();
+    }
+
+private:
+    void work() {
+        std::vector<Job*> batch;
+        while (true) {
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+                if (waiting_.empty()) return; // stopping, and nothing is left to answer
+                batch.swap(waiting_);
+            }
+            serve(batch);
+        }
+    }
+
+    void serve(std::vector<Job*>& batch) {
+        // The connection may have died since its last use (Redis restarted): one more try on a
+        // new connection tells a dead connection from a dead Redis.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const bool reused = context_ != nullptr;
+            if (!context_) context_ = link_.connect(epoch_);
+            if (!context_) break;
+            bool timed_out = false;
+            if (send_and_read(batch, timed_out)) return;
+            link_.note_state(false, context_->errstr);
+            redisFree(context_);
+            context_ = nullptr;
+            if (!reused || timed_out) break;
+        }
+        for (Job* job : batch)
+            finish(*job);
+        batch.clear();
+    }
+
+    // Answers the jobs of the batch; false when the connection failed, the jobs not yet
+    // answered left in the batch. A command that timed out would time out again: a stuck Redis
+    // is not a dead connection, which `timed_out` tells.
+    bool send_and_read(std::vector<Job*>& batch, bool& timed_out) {
+        // Jobs that rest on another Redis are told so, and not sent.
+        std::erase_if(batch, [this](Job* job) {
+            if (!job->only_epoch || *job->only_epoch == epoch_) return false;
+            job->stale = true;
+            finish(*job);
+            return true;
+        });
+        for (const Job* job : batch)
+            redisAppendFormattedCommand(context_, job->wire.data(), job->wire.size());
+        for (std::size_t answered = 0; answered < batch.size(); ++answered) {
+            Job& job = *batch[answered];
+            std::vector<Reply> replies;
+            for (std::size_t i = 0; i < job.commands; ++i) {
+                void* reply = nullptr;
+                if (redisGetReply(context_, &reply) != REDIS_OK) {
+                    timed_out =
+                        context_->err == REDIS_ERR_IO && (errno == EAGAIN || errno == EWOULDBLOCK);
+                    batch.erase(batch.begin(), batch.begin() + static_cast<long>(answered));
+                    return false;
+                }
+                replies.emplace_back(static_cast<redisReply*>(reply));
+            }
+            job.replies = std::move(replies);
+            job.epoch = epoch_;
+            finish(job);
+        }
+        batch.clear();
+        return true;
+    }
+
+    // The job's thread may go on, and end it, from here.
+    static void finish(Job& job) { job.done.release(); }
+
+    RedisLink& link_;
+    redisContext* context_ = nullptr;
+    std::uint64_t epoch_ = 0;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<Job*> waiting_;
+    bool stopping_ = false;
+    std::thread thread_; // last: it starts with everything above made
+};
+
+RedisLink::RedisLink(RedisAddress address, int lanes) : address_(std::move(address)) {
+    for (int i = 0; i < std::max(1, lanes); ++i)
+        lanes_.push_back(std::make_unique<Lane>(*this));
 }
 
-RedisLink::Connection RedisLink::borrow(bool& reused) {
+RedisLink::~RedisLink() = default;
+
+RedisLink::Lane& RedisLink::next_lane() {
+    return *lanes_[lane_turn_.fetch_add(1, std::memory_order_relaxed) % lanes_.size()];
+}
+
+redisContext* RedisLink::connect(std::uint64_t& epoch) {
     {
         const std::lock_guard lock(mutex_);
-        if (!idle_.empty()) {
-            reused = true;
-            const Connection c = idle_.back();
-            idle_.pop_back();
-            return c;
-        }
-        if (std::chrono::steady_clock::now() < next_try_) return {};
+        if (std::chrono::steady_clock::now() < next_try_) return nullptr;
     }
-    reused = false;
     redisContext* c =
         redisConnectWithTimeout(address_.host.c_str(), address_.port, as_timeval(kConnectTimeout));
-    std::optional<std::uint64_t> epoch;
+    std::optional<std::uint64_t> found;
     if (c && !c->err) {
         redisSetTimeout(c, as_timeval(kCommandTimeout));
-        epoch = epoch_of(c);
+        found = epoch_of(c);
     }
-    if (!epoch) {
+    if (!found) {
         note_state(false, !c ? "out of memory" : c->err ? c->errstr : "no answer within a second");
         if (c) redisFree(c);
         const std::lock_guard lock(mutex_);
         next_try_ = std::chrono::steady_clock::now() + kRetryEvery;
-        return {};
+        return nullptr;
     }
     note_state(true, {});
-    return {c, *epoch};
+    epoch = *found;
+    return c;
 }
 
 std::optional<std::uint64_t> RedisLink::epoch_of(redisContext* context) {
@@ -123,24 +235,6 @@ std::optional<std::uint64_t> RedisLink::epoch_of(redisContext* context) {
     return epoch_.load();
 }
 
-void RedisLink::give_back(Connection connection) {
-    const std::lock_guard lock(mutex_);
-    idle_.push_back(connection);
-}
-
-void RedisLink::lost(redisContext* context) {
-    note_state(false, context->errstr);
-    redisFree(context);
-    // The others were opened to the same Redis and are most likely dead too.
-    std::vector<Connection> dead;
-    {
-        const std::lock_guard lock(mutex_);
-        dead.swap(idle_);
-    }
-    for (const Connection& c : dead)
-        redisFree(c.context);
-}
-
 void RedisLink::note_state(bool reachable, std::string_view why) {
     if (reachable_.exchange(reachable) == reachable) return;
     const std::string where = address_.host + ":" + std::to_string(address_.port);
@@ -150,9 +244,10 @@ void RedisLink::note_state(bool reachable, std::string_view why) {
         log_error("Redis at " + where + " cannot be reached: " + std::string(why));
 }
 
-RedisLink::Session::~Session() {
-    if (connection_.context) link_.give_back(connection_);
-}
+RedisLink::Session::Session(RedisLink& link) : lane_(link.next_lane()) {}
+
+RedisLink::Session::Session(RedisLink& link, std::optional<std::uint64_t> epoch)
+    : lane_(link.next_lane()), only_epoch_(epoch) {}
 
 Reply RedisLink::Session::command(const Command& args) {
     auto replies = pipeline({args});
@@ -160,24 +255,14 @@ Reply RedisLink::Session::command(const Command& args) {
 }
 
 std::vector<Reply> RedisLink::Session::pipeline(const std::vector<Command>& commands) {
-    // A pooled connection may have died since its last use (Redis restarted): one more try on a
-    // new connection tells a dead connection from a dead Redis.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!connection_.context) connection_ = link_.borrow(reused_);
-        if (!connection_.context) return {};
-        if (only_epoch_ && connection_.epoch != *only_epoch_) {
-            stale_ = true;
-            return {};
-        }
-        if (auto replies = send(connection_.context, commands); !replies.empty()) return replies;
-        // A command that timed out would time out again: a stuck Redis is not a dead connection.
-        const bool timed_out =
-            connection_.context->err == REDIS_ERR_IO && (errno == EAGAIN || errno == EWOULDBLOCK);
-        link_.lost(connection_.context);
-        connection_ = {};
-        if (!reused_ || timed_out) return {};
-    }
-    return {};
+    Job job;
+    job.wire = wire_format(commands);
+    job.commands = commands.size();
+    job.only_epoch = only_epoch_;
+    lane_.run(job);
+    stale_ = job.stale;
+    if (!job.replies.empty()) epoch_ = job.epoch;
+    return std::move(job.replies);
 }
 
 Reply RedisLink::Session::run(const Script& script, const std::vector<std::string_view>& keys,

@@ -1,8 +1,12 @@
 #pragma once
-// The server's connections to Redis: a pool shared by the request threads, each request borrowing
-// one for its commands. A lost connection is dropped and the command tried once more on a new
-// one; while Redis cannot be reached the pool answers "unavailable" at once, trying again every
-// short while, so the server recovers by itself when Redis comes back.
+// The server's connections to Redis. Request threads do not talk to Redis themselves: each hands
+// its commands to one of a few lanes, a thread with one connection, which sends all the commands
+// waiting at that moment in one write and reads their replies in one go. Redis then serves many
+// requests for each wake-up instead of one, which is most of what a command costs it.
+//
+// A lost connection is dropped and the commands tried once more on a new one; while Redis cannot
+// be reached a lane answers "unavailable" at once, trying again every short while, so the server
+// recovers by itself when Redis comes back.
 //
 // Each connection knows which Redis it reached: the epoch goes up whenever a new connection finds
 // a Redis other than the last one (a restart, a failover), so what was read from the old one can
@@ -43,26 +47,23 @@ struct Script {
 };
 
 class RedisLink {
-    struct Connection {
-        redisContext* context = nullptr;
-        std::uint64_t epoch = 0;
-    };
+    struct Job;
+    class Lane;
 
 public:
-    explicit RedisLink(RedisAddress address);
+    // Lanes: connections to Redis, each with its thread.
+    explicit RedisLink(RedisAddress address, int lanes = 2);
     ~RedisLink();
     RedisLink(const RedisLink&) = delete;
     RedisLink& operator=(const RedisLink&) = delete;
 
-    // One connection for the length of a request.
+    // The commands of one request, all on one lane.
     class Session {
     public:
-        explicit Session(RedisLink& link) : link_(link) {}
+        explicit Session(RedisLink& link);
         // Commands that rest on what was read from the Redis of `epoch`: sent to that Redis only.
         // When the connection turns out to reach another one, nothing is sent and stale() says so.
-        Session(RedisLink& link, std::optional<std::uint64_t> epoch)
-            : link_(link), only_epoch_(epoch) {}
-        ~Session();
+        Session(RedisLink& link, std::optional<std::uint64_t> epoch);
         Session(const Session&) = delete;
         Session& operator=(const Session&) = delete;
 
@@ -78,14 +79,13 @@ public:
                   const std::vector<std::string_view>& args);
 
         // The epoch of the Redis the last command reached.
-        std::uint64_t epoch() const { return connection_.epoch; }
+        std::uint64_t epoch() const { return epoch_; }
         bool stale() const { return stale_; }
 
     private:
-        RedisLink& link_;
-        Connection connection_;
-        bool reused_ = false;
+        Lane& lane_;
         std::optional<std::uint64_t> only_epoch_;
+        std::uint64_t epoch_ = 0;
         bool stale_ = false;
     };
 
@@ -94,20 +94,22 @@ public:
     std::uint64_t epoch() const { return epoch_.load(); }
 
 private:
-    Connection borrow(bool& reused);
-    void give_back(Connection connection);
-    void lost(redisContext* context);
+    // A new connection and the epoch of the Redis it reached; null when Redis cannot be reached
+    // (or was not, a moment ago).
+    redisContext* connect(std::uint64_t& epoch);
     void note_state(bool reachable, std::string_view why);
     // Empty when the connection does not answer.
     std::optional<std::uint64_t> epoch_of(redisContext* context);
+    Lane& next_lane();
 
     RedisAddress address_;
     std::mutex mutex_;
-    std::vector<Connection> idle_;
     std::chrono::steady_clock::time_point next_try_{};
     std::atomic<bool> reachable_{true};
     std::string run_id_; // of the Redis of the current epoch; guarded by mutex_
     std::atomic<std::uint64_t> epoch_{0};
+    std::atomic<std::size_t> lane_turn_{0};
+    std::vector<std::unique_ptr<Lane>> lanes_;
 };
 
 } // namespace klipso::scores

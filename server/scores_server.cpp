@@ -1,11 +1,14 @@
 #include "scores_server.hpp"
 
+#include "kept_connections.hpp"
 #include "request_rules.hpp"
 #include "server_log.hpp"
 #include "token.hpp"
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -83,9 +86,9 @@ bool is_ip_address(const std::string& text) {
 } // namespace
 
 ScoresServer::ScoresServer(ServerOptions options)
-    : options_(std::move(options)), redis_(options_.redis),
+    : options_(std::move(options)), redis_(options_.redis, options_.redis_connections),
       store_(redis_, options_.limits, options_.token_cache),
-      http_(std::make_unique<httplib::Server>()) {
+      http_(std::make_unique<KeptConnectionsServer>()) {
     const int threads = std::max(1, options_.threads);
     http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     http_->set_payload_max_length(kLargestBody);
@@ -123,8 +126,14 @@ void ScoresServer::add_routes() {
 }
 
 int ScoresServer::bind() {
-    if (options_.port == 0) return http_->bind_to_any_port(options_.host);
-    return http_->bind_to_port(options_.host, options_.port) ? options_.port : -1;
+    int port = -1;
+    if (options_.port == 0)
+        port = http_->bind_to_any_port(options_.host);
+    else if (http_->bind_to_port(options_.host, options_.port))
+        port = options_.port;
+    if (port >= 0 && !http_->widen_backlog())
+        log_error("the queue of new connections stays short: " + std::string(std::strerror(errno)));
+    return port;
 }
 
 bool ScoresServer::serve() {

@@ -11,7 +11,6 @@
 #include <vector>
 
 namespace httplib {
-class Server;
 struct Request;
 struct Response;
 } // namespace httplib
@@ -22,6 +21,7 @@ struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = 8787; // 0: any free port
     RedisAddress redis;
+    int redis_connections = 2; // each with its thread, sending what waits in one write
     int threads = 64;
     Limits limits;
     TokenCacheOptions token_cache;
@@ -31,6 +31,8 @@ struct ServerOptions {
 };
 
 inline constexpr std::size_t kLargestBody = 4096;
+
+class KeptConnectionsServer;
 
 class ScoresServer {
 public:
@@ -57,7 +59,7 @@ private:
     ServerOptions options_;
     RedisLink redis_;
     BoardStore store_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<KeptConnectionsServer> http_;
 };
 
 } // namespace klipso::scores
