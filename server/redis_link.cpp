@@ -8,7 +8,6 @@
 #include <condition_variable>
 #include <hiredis/hiredis.h>
 #include <openssl/sha.h>
-#include <semaphore>
 #include <string>
 #include <thread>
 
@@ -66,7 +65,24 @@ struct RedisLink::Job {
     std::vector<Reply> replies;
     std::uint64_t epoch = 0;
     bool stale = false;
-    std::binary_semaphore done{0};
+
+    // A condition variable rather than a semaphore: the library's semaphore spins, yielding the
+    // core over and over, before it sleeps, which cost the busy server more than the wake-up.
+    void wait() {
+        std::unique_lock lock(mutex);
+        answered.wait(lock, [this] { return done; });
+    }
+    // Notified under the lock: the waiting thread owns the job and may end it as soon as it wakes.
+    void finish() {
+        const std::lock_guard lock(mutex);
+        done = true;
+        answered.notify_one();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool done = false;
 };
 
 // One connection and its thread: takes every job waiting, sends them in one write, reads the
@@ -95,7 +111,7 @@ public:
             waiting_.push_back(&job);
         }
         if (was_idle) wake_.notify_one();
-        job.done.acquire();
+        job.wait();
     }
 
 private:
@@ -166,7 +182,7 @@ private:
     }
 
     // The job's thread may go on, and end it, from here.
-    static void finish(Job& job) { job.done.release(); }
+    static void finish(Job& job) { job.finish(); }
 
     RedisLink& link_;
     redisContext* context_ = nullptr;
