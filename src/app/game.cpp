@@ -8,6 +8,7 @@
 #include "backends/headless/recording_notifications.hpp"
 #include "backends/local/house_ads.hpp"
 #include "backends/local/local_game_services.hpp"
+#include "backends/remote/remote_game_services.hpp"
 #include "core/keys.hpp"
 #include "online/game_services.hpp"
 #include "shop/shop_content.hpp"
@@ -20,8 +21,8 @@
 #include "platform/services/random.hpp"
 #include "platform/services/screen.hpp"
 
-#ifdef KLIPSO_HAS_REMOTE_BOARDS
-#include "backends/remote/remote_game_services.hpp"
+#ifdef KLIPSO_HAS_CURL
+#include "backends/curl/curl_transport.hpp"
 #endif
 
 #include <chrono>
@@ -160,20 +161,27 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
 // screen to show when the server cannot be reached.
 void Game::use_scores_server(const std::string& url) {
     if (url.empty()) return;
-#ifdef KLIPSO_HAS_REMOTE_BOARDS
+    std::unique_ptr<ScoresTransport> transport;
+    if (options_.scores_transport) transport = options_.scores_transport();
+#ifdef KLIPSO_HAS_CURL
+    else
+        transport = std::make_unique<CurlTransport>();
+#endif
+    if (!transport) {
+        log_->error("This build has no scores server support; the boards stay on this computer");
+        return;
+    }
     RemoteBoardsSettings remote;
     remote.url = url;
     remote.token_file = data_->file("scores-token.json");
     // Until the player names the channel, the shared boards call them by the server's default.
     remote.player_name = [this] { return prefs_->get_string(keys::pseudonim, ""); };
+    remote.token_kept = options_.data_folder_changed;
     local_owned_.reset(static_cast<LocalGameServices*>(game_services_.release()));
-    auto provider =
-        std::make_unique<RemoteGameServices>(std::move(remote), *queue_, *log_, *local_owned_);
+    auto provider = std::make_unique<RemoteGameServices>(std::move(remote), std::move(transport),
+                                                         *queue_, *log_, *local_owned_);
     attach_remote_viewer_ = [p = provider.get()](BoardViewer* viewer) { p->set_viewer(viewer); };
     game_services_ = std::move(provider);
-#else
-    log_->error("This build has no scores server support; the boards stay on this computer");
-#endif
 }
 
 void Game::attach_board_viewer(BoardViewer* viewer) {

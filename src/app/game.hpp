@@ -34,6 +34,7 @@ class Random;
 class RecordingAudio;
 class RecordingNotifications;
 class SaveKeeper;
+class ScoresTransport;
 class SqlitePrefsStore;
 struct Screen;
 
@@ -51,6 +52,10 @@ struct GameOptions {
     // The desktop's reminder service; by default reminders are only recorded (tests, scripts).
     std::function<std::unique_ptr<Notifications>(MainThreadQueue&, Log&, const ContentDir&)>
         notifications;
+    // How requests reach a scores server; by default libcurl (a page gives the browser's fetch).
+    std::function<std::unique_ptr<ScoresTransport>()> scores_transport;
+    // Told when the game wrote a file of the data folder outside a save (the scores sign-in).
+    std::function<void()> data_folder_changed;
 };
 
 class Game final : public GameLoop {

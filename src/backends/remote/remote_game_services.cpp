@@ -4,10 +4,7 @@
 #include "platform/services/log.hpp"
 #include "platform/services/main_queue.hpp"
 
-#include <arpa/inet.h>
-#include <array>
-#include <cstring>
-#include <curl/curl.h>
+#include <algorithm>
 #include <fcntl.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -20,34 +17,10 @@ namespace klipso {
 namespace {
 using nlohmann::json;
 
-// A frame must never wait for these, and a player pressing a board must not wait long.
-constexpr long kConnectTimeoutMs = 2000;
-constexpr long kRequestTimeoutMs = 5000;
-// Answers of the server are small; anything larger is not our server.
-constexpr std::size_t kLargestAnswer = 256 * 1024;
 constexpr int kShownTop = 10;
 
-bool in_v4_private_range(const unsigned char* a) {
-    return a[0] == 127 || a[0] == 10 || (a[0] == 172 && (a[1] & 0xF0) == 16) ||
-           (a[0] == 192 && a[1] == 168) || (a[0] == 169 && a[1] == 254);
-}
-
-struct Http {
-    bool reached = false; // an HTTP answer came back
-    long status = 0;
-    std::string body;
-    std::string problem; // why not reached
-};
-
-std::size_t collect(char* data, std::size_t size, std::size_t count, void* out) {
-    auto& body = *static_cast<std::string*>(out);
-    if (body.size() + size * count > kLargestAnswer) return 0; // ends the transfer
-    body.append(data, size * count);
-    return size * count;
-}
-
-json parsed(const Http& h) {
-    return json::parse(h.body, nullptr, false);
+json parsed(const ScoresAnswer& a) {
+    return json::parse(a.body, nullptr, false);
 }
 
 std::int64_t int_of(const json& j, const char* key) {
@@ -71,227 +44,144 @@ std::vector<BoardStanding> standings(const json& rows, std::int64_t me) {
 }
 } // namespace
 
-bool is_private_address(const std::string& address) {
-    std::array<unsigned char, 16> a{};
-    if (inet_pton(AF_INET, address.c_str(), a.data()) == 1) return in_v4_private_range(a.data());
-    if (inet_pton(AF_INET6, address.c_str(), a.data()) != 1) return false;
-    static constexpr std::array<unsigned char, 16> kLoopback{0, 0, 0, 0, 0, 0, 0, 0,
-                                                             0, 0, 0, 0, 0, 0, 0, 1};
-    static constexpr std::array<unsigned char, 12> kMappedV4{0, 0, 0, 0, 0,    0,
-                                                             0, 0, 0, 0, 0xFF, 0xFF};
-    if (a == kLoopback) return true;
-    if ((a[0] & 0xFE) == 0xFC) return true;                 // unique local, fc00::/7
-    if (a[0] == 0xFE && (a[1] & 0xC0) == 0x80) return true; // link-local, fe80::/10
-    if (std::equal(kMappedV4.begin(), kMappedV4.end(), a.begin()))
-        return in_v4_private_range(a.data() + 12);
-    return false;
-}
-
-std::string url_refusal(const std::string& url) {
-    CURLU* parts = curl_url();
-    char* scheme = nullptr;
-    char* host = nullptr;
-    std::string refusal;
-    if (curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
-        curl_url_get(parts, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK ||
-        curl_url_get(parts, CURLUPART_HOST, &host, 0) != CURLUE_OK) {
-        refusal = "it is not a web address";
-    } else if (std::strcmp(scheme, "https") == 0) {
-        // Certificates are checked, as curl does by default.
-    } else if (std::strcmp(scheme, "http") != 0) {
-        refusal = "only https and http addresses serve";
-    } else {
-        std::string name = host;
-        if (name.size() > 2 && name.front() == '[') name = name.substr(1, name.size() - 2);
-        unsigned char probe[16];
-        const bool literal = inet_pton(AF_INET, name.c_str(), probe) == 1 ||
-                             inet_pton(AF_INET6, name.c_str(), probe) == 1;
-        // A name is checked once it has been resolved, before anything is sent.
-        if (literal && !is_private_address(name))
-            refusal = "plain http goes only to loopback and private addresses; use https";
+std::string percent_encoded(const std::string& part) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : part) {
+        const bool unreserved = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ||
+                                (ch >= '0' && ch <= '9') || ch == '-' || ch == '.' || ch == '_' ||
+                                ch == '~';
+        if (unreserved) {
+            out += ch;
+        } else {
+            out += '%';
+            const auto c = static_cast<unsigned char>(ch);
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
     }
-    curl_free(scheme);
-    curl_free(host);
-    curl_url_cleanup(parts);
-    return refusal;
+    return out;
 }
 
-// The worker's side: one curl handle (its connection is kept between requests), the token and
-// what the server knows of the player. Notes are log lines for the game's thread.
+// What the game and the server say to each other: the token and what the server knows of the
+// player, the routes and their JSON. Notes are log lines for the game's thread.
 class RemoteGameServices::Connection {
 public:
-    Connection(const RemoteBoardsSettings& settings, const std::atomic<bool>& stopping)
-        : settings_(settings), stopping_(stopping), curl_(curl_easy_init()) {
+    Connection(const RemoteBoardsSettings& settings, ScoresTransport& transport)
+        : settings_(settings), transport_(transport) {
         base_ = settings.url;
         while (!base_.empty() && base_.back() == '/')
             base_.pop_back();
-        plain_http_ = base_.rfind("http://", 0) == 0;
     }
-    ~Connection() { curl_easy_cleanup(curl_); }
 
     std::vector<LogLine> notes;
+    bool token_saved = false; // since the notes were last taken
 
-    bool sign_in(const std::string& name) {
+    Exchange<bool> sign_in(std::string name) {
         if (!loaded_) load_token();
         if (!token_.empty()) {
-            const Http me = request("GET", "/v1/me", {}, true);
-            if (!me.reached) return unreachable(me);
+            const ScoresAnswer me = co_await request(Method::Get, "/v1/me", {}, true);
+            if (!me.reached) co_return unreachable(me);
             if (me.status == 200) {
                 signed_in_ = true;
                 player_ = int_of(parsed(me), "player");
                 known_name_ = string_of(parsed(me), "name");
-                follow_name(name);
-                return true;
+                co_await follow_name(name);
+                co_return true;
             }
-            if (me.status != 401) return refused("sign-in", me);
+            if (me.status != 401) co_return refused("sign-in", me);
             token_.clear(); // the server no longer knows it (its boards were reset): start anew
         }
-        if (name.empty()) return register_as(settings_.fallback_name);
+        if (name.empty()) co_return co_await register_as(settings_.fallback_name);
+        if (co_await register_as(name)) co_return true;
         // A name the server will not show (too short, say) should not keep the player off it.
-        return register_as(name) || (name_refused_ && register_as(settings_.fallback_name));
+        if (!name_refused_) co_return false;
+        co_return co_await register_as(settings_.fallback_name);
     }
 
-    bool post(const std::string& board, std::int64_t score, const std::string& name) {
+    Exchange<bool> post(std::string board, std::int64_t score, std::string name) {
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if (!signed_in_ && !sign_in(name)) return false;
-            follow_name(name);
-            const Http posted = request("POST", "/v1/boards/" + escaped(board) + "/scores",
-                                        json{{"score", score}}.dump(), true);
-            if (!posted.reached) return unreachable(posted);
-            if (posted.status == 200) return true;
-            if (posted.status != 401) return refused("a score post", posted);
+            if (!signed_in_) {
+                const bool in = co_await sign_in(name);
+                if (!in) co_return false;
+            }
+            co_await follow_name(name);
+            const std::string route = "/v1/boards/" + percent_encoded(board) + "/scores";
+            const std::string asked = json{{"score", score}}.dump();
+            const ScoresAnswer posted = co_await request(Method::Post, route, asked, true);
+            if (!posted.reached) co_return unreachable(posted);
+            if (posted.status == 200) co_return true;
+            if (posted.status != 401) co_return refused("a score post", posted);
             signed_in_ = false;
             token_.clear();
         }
-        return false;
+        co_return false;
     }
 
     // The board's global standings added to its local summary; false when the server was not
     // reached or refused.
-    bool board(BoardSummary& summary, const std::string& name) {
-        if (!signed_in_) sign_in(name);
+    Exchange<bool> board(BoardSummary& summary, std::string name) {
+        if (!signed_in_) co_await sign_in(name);
         std::string path =
-            "/v1/boards/" + escaped(summary.id) + "?top=" + std::to_string(kShownTop);
+            "/v1/boards/" + percent_encoded(summary.id) + "?top=" + std::to_string(kShownTop);
         if (signed_in_) path += "&around=me";
-        const Http read = request("GET", path, {}, signed_in_);
-        if (!read.reached) return unreachable(read);
-        if (read.status != 200) return refused("a board read", read);
+        const ScoresAnswer read = co_await request(Method::Get, path, {}, signed_in_);
+        if (!read.reached) co_return unreachable(read);
+        if (read.status != 200) co_return refused("a board read", read);
         const json body = parsed(read);
-        if (!body.is_object()) return refused("a board read", read);
+        if (!body.is_object()) co_return refused("a board read", read);
         summary.source = BoardSource::Global;
         summary.players = int_of(body, "players");
         summary.top = standings(body.value("top", json()), player_);
         summary.around = standings(body.value("around", json()), player_);
-        return true;
+        co_return true;
     }
 
 private:
-    bool register_as(const std::string& name) {
-        const Http made = request("POST", "/v1/players", json{{"name", name}}.dump(), false);
+    enum class Method { Get, Post, Put };
+    Sent request(Method method, const std::string& path, std::string body, bool with_token) {
+        static const char* const kNames[] = {"GET", "POST", "PUT"};
+        return Sent(transport_,
+                    ScoresRequest{kNames[static_cast<int>(method)], base_ + path, std::move(body),
+                                  with_token ? token_ : std::string()});
+    }
+
+    Exchange<bool> register_as(std::string name) {
+        const std::string asked = json{{"name", name}}.dump();
+        const ScoresAnswer made = co_await request(Method::Post, "/v1/players", asked, false);
         name_refused_ = made.reached && made.status == 422;
         if (name_refused_) refused_name_ = name;
-        if (!made.reached) return unreachable(made);
-        if (made.status != 201) return refused("registration", made);
+        if (!made.reached) co_return unreachable(made);
+        if (made.status != 201) co_return refused("registration", made);
         const json body = parsed(made);
         token_ = string_of(body, "token");
         player_ = int_of(body, "player");
         known_name_ = string_of(body, "name");
-        if (token_.empty()) return refused("registration", made);
+        if (token_.empty()) co_return refused("registration", made);
         signed_in_ = true;
         save_token();
-        return true;
+        co_return true;
     }
 
     // The channel name chosen after the first sign-in reaches the boards with the next post.
-    void follow_name(const std::string& name) {
-        if (name.empty() || name == known_name_ || name == refused_name_) return;
-        const Http renamed = request("PUT", "/v1/me", json{{"name", name}}.dump(), true);
+    Exchange<> follow_name(std::string name) {
+        if (name.empty() || name == known_name_ || name == refused_name_) co_return;
+        const std::string asked = json{{"name", name}}.dump();
+        const ScoresAnswer renamed = co_await request(Method::Put, "/v1/me", asked, true);
         if (renamed.reached && renamed.status == 200) known_name_ = name;
         if (renamed.reached && renamed.status == 422) refused_name_ = name; // not again
     }
 
-    bool unreachable(const Http& h) {
-        notes.push_back({LogLevel::Error, "The scores server cannot be reached: " + h.problem});
+    bool unreachable(const ScoresAnswer& a) {
+        notes.push_back({LogLevel::Error, "The scores server cannot be reached: " + a.problem});
         return false;
     }
-    bool refused(const char* what, const Http& h) {
-        const std::string why = string_of(parsed(h), "error");
+    bool refused(const char* what, const ScoresAnswer& a) {
+        const std::string why = string_of(parsed(a), "error");
         notes.push_back({LogLevel::Error, "The scores server refused " + std::string(what) + " (" +
-                                              std::to_string(h.status) +
+                                              std::to_string(a.status) +
                                               (why.empty() ? "" : ", " + why) + ")"});
         return false;
-    }
-
-    std::string escaped(const std::string& part) const {
-        char* e = curl_easy_escape(curl_, part.c_str(), static_cast<int>(part.size()));
-        std::string out = e ? e : "";
-        curl_free(e);
-        return out;
-    }
-
-    static int stop_check(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-        return static_cast<const std::atomic<bool>*>(stopping)->load() ? 1 : 0;
-    }
-
-    // Plain http is checked once its address is known and before a byte is sent.
-    static int check_peer(void* self, char* primary_ip, char*, int, int) {
-        auto* c = static_cast<Connection*>(self);
-        if (is_private_address(primary_ip)) return CURL_PREREQFUNC_OK;
-        c->notes.push_back(
-            {LogLevel::Error, std::string("Refused plain http to the public address ") +
-                                  primary_ip + " of the scores server; use https"});
-        return CURL_PREREQFUNC_ABORT;
-    }
-
-    Http request(const char* method, const std::string& path, const std::string& body,
-                 bool with_token) {
-        Http h;
-        if (!curl_) {
-            h.problem = "no network library";
-            return h;
-        }
-        curl_easy_reset(curl_); // keeps the open connection
-        const std::string url = base_ + path;
-        curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-        curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, kRequestTimeoutMs);
-        curl_easy_setopt(curl_, CURLOPT_USERAGENT, "klipso-clicker");
-        curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, collect);
-        curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &h.body);
-        curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, stop_check);
-        curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, &stopping_);
-        if (plain_http_) {
-            // A proxy would hide where the request goes.
-            curl_easy_setopt(curl_, CURLOPT_PROXY, "");
-            curl_easy_setopt(curl_, CURLOPT_PREREQFUNCTION, check_peer);
-            curl_easy_setopt(curl_, CURLOPT_PREREQDATA, this);
-        }
-        curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-        std::string authorization;
-        if (with_token) {
-            authorization = "Authorization: Bearer " + token_;
-            headers = curl_slist_append(headers, authorization.c_str());
-        }
-        curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers);
-        if (std::strcmp(method, "GET") != 0) {
-            curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, method);
-            curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, body.c_str());
-            curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-        }
-        const CURLcode done = curl_easy_perform(curl_);
-        curl_slist_free_all(headers);
-        // The header held the token: wipe it before the memory is reused.
-        std::fill(authorization.begin(), authorization.end(), '\0');
-        if (done != CURLE_OK) {
-            h.problem = curl_easy_strerror(done);
-            return h;
-        }
-        h.reached = true;
-        curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &h.status);
-        return h;
     }
 
     // {"url": ..., "token": ..., "player": ...}: a token of another server is not used.
@@ -321,6 +211,7 @@ private:
                   ::fsync(fd) == 0;
         if (fd >= 0) ok = ::close(fd) == 0 && ok;
         ok = ok && std::rename(temporary.c_str(), settings_.token_file.c_str()) == 0;
+        token_saved = token_saved || ok;
         if (!ok) {
             std::remove(temporary.c_str());
             notes.push_back({LogLevel::Error, "The scores server's sign-in could not be kept in " +
@@ -330,10 +221,8 @@ private:
     }
 
     const RemoteBoardsSettings& settings_;
-    const std::atomic<bool>& stopping_;
-    CURL* curl_;
+    ScoresTransport& transport_;
     std::string base_;
-    bool plain_http_ = false;
     bool loaded_ = false;
     bool signed_in_ = false;
     std::string token_;
@@ -343,43 +232,23 @@ private:
     bool name_refused_ = false;
 };
 
-RemoteGameServices::RemoteGameServices(RemoteBoardsSettings settings, MainThreadQueue& queue,
-                                       Log& log, LocalGameServices& local)
+RemoteGameServices::RemoteGameServices(RemoteBoardsSettings settings,
+                                       std::unique_ptr<ScoresTransport> transport,
+                                       MainThreadQueue& queue, Log& log, LocalGameServices& local)
     : settings_(std::move(settings)), queue_(queue), log_(log), local_(local),
-      refusal_(url_refusal(settings_.url)) {
+      transport_(std::move(transport)), refusal_(transport_->refusal(settings_.url)) {
     if (!refusal_.empty()) {
         log_.error("The scores server " + settings_.url + " is not used: " + refusal_ +
                    "; the boards stay on this computer");
         return;
     }
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    connection_ = std::make_unique<Connection>(settings_, stopping_);
-    worker_ = std::thread([this] { run_worker(); });
+    connection_ = std::make_unique<Connection>(settings_, *transport_);
 }
 
 RemoteGameServices::~RemoteGameServices() {
-    {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
-    connection_.reset();
-    if (refusal_.empty()) curl_global_cleanup();
-}
-
-void RemoteGameServices::run_worker() {
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_.load() || !jobs_.empty(); });
-            if (stopping_) return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
-        }
-        job(*connection_);
-    }
+    stopping_ = true;
+    transport_->stop();
+    running_ = {}; // an exchange left waiting for an answer that will not come
 }
 
 void RemoteGameServices::enqueue(Job job) {
@@ -387,21 +256,72 @@ void RemoteGameServices::enqueue(Job job) {
     {
         const std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));
+        if (jobs_running_) return;
+        jobs_running_ = true;
     }
-    wake_.notify_one();
+    transport_->start([this] {
+        running_ = run_jobs();
+        running_.start();
+    });
+}
+
+Exchange<> RemoteGameServices::run_jobs() {
+    for (;;) {
+        Job job;
+        {
+            const std::lock_guard lock(mutex_);
+            if (jobs_.empty() || stopping_) {
+                jobs_running_ = false;
+                co_return;
+            }
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        co_await job(*connection_);
+    }
 }
 
 void RemoteGameServices::answer(std::function<void()> task) {
-    // Called on the worker: the notes it gathered go to the log on the game's thread.
+    // Called where the transport works: the notes gathered go to the log on the game's thread.
     std::vector<LogLine> notes = std::move(connection_->notes);
     connection_->notes.clear();
-    queue_.post([this, alive = std::weak_ptr<bool>(alive_), notes = std::move(notes),
+    const bool token_saved = std::exchange(connection_->token_saved, false);
+    queue_.post([this, alive = std::weak_ptr<bool>(alive_), notes = std::move(notes), token_saved,
                  task = std::move(task)] {
         if (alive.expired()) return;
         for (const LogLine& n : notes)
             n.level == LogLevel::Error ? log_.error(n.text) : log_.info(n.text);
+        if (token_saved && settings_.token_kept) settings_.token_kept();
         task();
         --pending_;
+    });
+}
+
+Exchange<> RemoteGameServices::sign_in_job(Connection& c, std::string name, Done done) {
+    const bool ok = co_await c.sign_in(std::move(name));
+    answer([done, ok] { done(ok); });
+}
+
+Exchange<> RemoteGameServices::post_job(Connection& c, std::string board, std::int64_t score,
+                                        std::string name, Done done) {
+    const bool ok = co_await c.post(std::move(board), score, std::move(name));
+    answer([done, ok] {
+        if (done) done(ok);
+    });
+}
+
+Exchange<> RemoteGameServices::boards_job(Connection& c, std::vector<BoardSummary> local,
+                                          std::string name) {
+    bool reached = true;
+    for (auto& s : local) {
+        reached = co_await c.board(s, name);
+        if (!reached) break;
+    }
+    if (!reached)
+        for (auto& s : local)
+            s.source = BoardSource::Offline;
+    answer([this, local] {
+        if (viewer_) viewer_->show_boards(local);
     });
 }
 
@@ -411,10 +331,8 @@ void RemoteGameServices::authenticate(Done done) {
         return;
     }
     const std::string name = settings_.player_name ? settings_.player_name() : "";
-    enqueue([this, name, done = std::move(done)](Connection& c) {
-        const bool ok = c.sign_in(name);
-        answer([done, ok] { done(ok); });
-    });
+    enqueue(
+        [this, name, done = std::move(done)](Connection& c) { return sign_in_job(c, name, done); });
 }
 
 void RemoteGameServices::report_score(std::int64_t score, std::string_view board, Done done) {
@@ -428,10 +346,7 @@ void RemoteGameServices::report_score(std::int64_t score, std::string_view board
     }
     const std::string name = settings_.player_name ? settings_.player_name() : "";
     enqueue([this, board = std::string(board), score, name, done = std::move(done)](Connection& c) {
-        const bool ok = c.post(board, score, name);
-        answer([done, ok] {
-            if (done) done(ok);
-        });
+        return post_job(c, board, score, name, done);
     });
 }
 
@@ -464,17 +379,7 @@ void RemoteGameServices::show(std::vector<std::string> boards) {
         s.source = BoardSource::Loading;
     viewer_->show_boards(local);
     const std::string name = settings_.player_name ? settings_.player_name() : "";
-    enqueue([this, local, name](Connection& c) mutable {
-        bool reached = true;
-        for (auto& s : local)
-            reached = reached && c.board(s, name);
-        if (!reached)
-            for (auto& s : local)
-                s.source = BoardSource::Offline;
-        answer([this, local] {
-            if (viewer_) viewer_->show_boards(local);
-        });
-    });
+    enqueue([this, local, name](Connection& c) { return boards_job(c, local, name); });
 }
 
 } // namespace klipso

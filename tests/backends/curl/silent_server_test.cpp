@@ -1,13 +1,16 @@
 // A scores server that takes the connection and never answers: the game is never held up, the
-// answer is a failure within the request timeout, and quitting does not wait for it.
+// answer is a failure within the request timeout, quitting does not wait for it, and the worker
+// thread ends once there is nothing to send.
 
 #include "app/headless_session.hpp"
+#include "backends/curl/curl_transport.hpp"
 #include "backends/local/local_game_services.hpp"
 #include "backends/remote/remote_game_services.hpp"
 #include "platform/services/log.hpp"
 #include "platform/services/main_queue.hpp"
 
 #include <chrono>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <optional>
@@ -48,6 +51,15 @@ LocalBoardsSettings likes_board() {
     return s;
 }
 
+// The threads of this process, as the system counts them.
+int threads() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("Threads:")) return std::stoi(line.substr(8));
+    return -1;
+}
+
 bool logged_starting(const Log& log, std::string_view start) {
     for (const LogLine& line : log.recent())
         if (line.text.starts_with(start)) return true;
@@ -65,12 +77,13 @@ struct Rig {
         RemoteBoardsSettings s;
         s.url = "http://127.0.0.1:" + std::to_string(listener.port());
         s.token_file = folder.path() / "scores-token.json";
-        remote.emplace(std::move(s), queue, log, local);
+        remote.emplace(std::move(s), std::make_unique<CurlTransport>(), queue, log, local);
     }
 };
 
 TEST(SilentScoresServer, SignInFailsWithinTheTimeoutWithoutHoldingAFrame) {
     Rig rig;
+    const int threads_before = threads();
     std::optional<bool> signed_in;
     const auto asked = Clock::now();
     rig.remote->authenticate([&](bool ok) { signed_in = ok; });
@@ -87,6 +100,10 @@ TEST(SilentScoresServer, SignInFailsWithinTheTimeoutWithoutHoldingAFrame) {
     EXPECT_GT(Clock::now() - asked, 4s); // it did wait for the server, up to the timeout
     EXPECT_TRUE(rig.remote->idle());
     EXPECT_TRUE(logged_starting(rig.log, "The scores server cannot be reached: "));
+    // With nothing left to send, the worker thread has ended (or is just ending).
+    for (int i = 0; i < 100 && threads() > threads_before; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(threads(), threads_before);
 }
 
 TEST(SilentScoresServer, QuittingCutsTheRequestInProgressShort) {

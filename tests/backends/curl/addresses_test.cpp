@@ -1,7 +1,7 @@
 // Where the shared boards may be reached: https anywhere (certificates checked), plain http only
 // on loopback and private networks.
 
-#include "backends/remote/remote_game_services.hpp"
+#include "backends/curl/curl_transport.hpp"
 
 #include <gtest/gtest.h>
 
