@@ -49,11 +49,13 @@ function(klipso_web_page target)
         -sMINIFY_HTML=0
         -lidbfs.js
         "--pre-js=${KLIPSO_WEB_DIR}/saves.js"
+        "--pre-js=${KLIPSO_WEB_DIR}/settings.js"
         "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','UTF8ToString']"
         # SDL's audio calls these from JavaScript, where the linker cannot see the uses (a file:
         # CMake cannot pass their dollar signs through unharmed).
         "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${KLIPSO_WEB_DIR}/sdl_audio_functions.json")
     add_dependencies(${target} klipso_web_data)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-        "${KLIPSO_WEB_DIR}/shell.html" "${KLIPSO_WEB_DIR}/saves.js" "${CMAKE_BINARY_DIR}/pack.stamp")
+        "${KLIPSO_WEB_DIR}/shell.html" "${KLIPSO_WEB_DIR}/saves.js" "${KLIPSO_WEB_DIR}/settings.js"
+        "${CMAKE_BINARY_DIR}/pack.stamp")
 endfunction()

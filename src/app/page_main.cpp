@@ -1,11 +1,12 @@
-// klipso in a browser page: no command line; the data comes packed with the page and the save
-// from the browser's storage.
+// klipso in a browser page: no command line; the data comes packed with the page, the save from
+// the browser's storage, and the site's own settings (a scores server) from beside the page.
 
 #include "app/data_folder.hpp"
 #include "app/driver.hpp"
 #include "app/game.hpp"
 #include "app/save_keeper.hpp"
 #include "backends/sdl/front_end.hpp"
+#include "backends/web/fetch_transport.hpp"
 #include "backends/web/page.hpp"
 #include "backends/web/save_files.hpp"
 #include "platform/content/content_error.hpp"
@@ -78,6 +79,9 @@ int main() {
     GameOptions options;
     options.data_dir = web::kSaveFolder;
     options.content_root = web::kDataFolder;
+    if (std::filesystem::exists(web::kSiteSettings)) options.settings_file = web::kSiteSettings;
+    options.scores_transport = [] { return std::make_unique<web::FetchTransport>(); };
+    options.data_folder_changed = [] { web::keep_save_folder(); };
     options.log_sink = [](int level, std::string_view line) {
         (level > 0 ? std::cerr : std::cout) << "klipso: " << line << std::endl;
     };

@@ -1,6 +1,8 @@
 """Headless Chromium driven over its DevTools protocol, and the page served on loopback.
 
-Serve(folder) serves a folder on 127.0.0.1 (a free port) from a thread. Browser() starts
+Serve(folder) serves a folder on 127.0.0.1 (a free port) from a thread; `files` adds answers
+of its own (path: bytes) and `proxy` = (prefix, upstream) passes the requests under prefix on to
+another server, as a site serves the page and its scores server side by side. Browser() starts
 Chromium on a fresh profile of its own; Browser.open(url) gives a Page, which sends protocol
 commands and turns clicks, typing and screenshots into them. Both stop when their `with` ends,
 also when the test fails.
@@ -17,14 +19,17 @@ import subprocess
 import tempfile
 import threading
 import time
+import urllib.error
 import urllib.request
 
 import websocket
 
 
 class Serve:
-    def __init__(self, folder):
-        handler = functools.partial(_QuietHandler, directory=str(folder))
+    def __init__(self, folder, files=None, proxy=None):
+        self.passed = []  # (method, path, headers) of each request passed on
+        handler = functools.partial(_QuietHandler, directory=str(folder), files=files or {}, proxy=proxy,
+                                    passed=self.passed)
         self.server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
         self.server.daemon_threads = True
         self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
@@ -42,8 +47,53 @@ class Serve:
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
 
+    def __init__(self, *args, files, proxy, passed, **kwargs):
+        self.files, self.proxy, self.passed = files, proxy, passed
+        super().__init__(*args, **kwargs)
+
     def log_message(self, *args):
         pass
+
+    def do_GET(self):
+        if self._pass_on():
+            return
+        if self.path in self.files:
+            body = self.files[self.path]
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+            return
+        super().do_GET()
+
+    def do_POST(self):
+        if not self._pass_on():
+            self.send_error(405)
+
+    do_PUT = do_POST
+
+    def _pass_on(self):
+        if not self.proxy or not self.path.startswith(self.proxy[0]):
+            return False
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length) if length else None
+        kept = {k: v for k, v in self.headers.items() if k.lower() in ("authorization", "content-type")}
+        self.passed.append((self.command, self.path, dict(self.headers.items())))
+        request = urllib.request.Request(self.proxy[1] + self.path, data=body, method=self.command, headers=kept)
+        try:
+            with urllib.request.urlopen(request, timeout=10) as answer:
+                status, answer_body, kind = answer.status, answer.read(), answer.headers.get("Content-Type")
+        except urllib.error.HTTPError as refusal:
+            status, answer_body, kind = refusal.code, refusal.read(), refusal.headers.get("Content-Type")
+        except (urllib.error.URLError, OSError):  # the server behind is gone, as a proxy says it
+            status, answer_body, kind = 502, b'{"error": "bad gateway"}', "application/json"
+        self.send_response(status)
+        self.send_header("Content-Type", kind or "application/json")
+        self.send_header("Content-Length", str(len(answer_body)))
+        self.end_headers()
+        self.wfile.write(answer_body)
+        return True
 
 
 class ProtocolError(RuntimeError):

@@ -18,18 +18,20 @@ constexpr float kLongestFrame = 0.25f;
 // Copies the save folder to IndexedDB; a request during a copy makes one more copy after it.
 // Module.klipsoSynced is the number of the last flush that is in the browser's storage.
 EM_JS(void, sync_saves, (double flush), {
-    Module.klipsoSyncWanted = flush;
+    Module.klipsoSyncWanted = Math.max(Module.klipsoSyncWanted || 0, flush);
+    Module.klipsoSyncAsked = (Module.klipsoSyncAsked || 0) + 1;
     if (Module.klipsoSyncing) return;
     Module.klipsoSyncing = true;
     const start = function() {
         const covers = Module.klipsoSyncWanted;
+        const asked = Module.klipsoSyncAsked;
         FS.syncfs(
             false, function(error) {
                 if (error)
                     console.error("klipso: the game could not be saved in the browser: " + error);
                 else
                     Module.klipsoSynced = covers;
-                if (Module.klipsoSyncWanted > covers) return start();
+                if (Module.klipsoSyncAsked > asked) return start();
                 Module.klipsoSyncing = false;
             });
     };
@@ -104,6 +106,10 @@ void run_page(GameLoop& game, sdl::FrontEnd& front) {
     emscripten_set_visibilitychange_callback(the_page, EM_FALSE, visibility_changed);
     listen_for_page_hide();
     emscripten_set_main_loop_arg(frame, the_page, 0, EM_FALSE);
+}
+
+void keep_save_folder() {
+    if (the_page) sync_saves(static_cast<double>(the_page->flushes));
 }
 
 void answer_queries(std::function<std::string(const std::string&)> answer) {

@@ -24,6 +24,9 @@ namespace klipso::web {
 inline const std::filesystem::path kSaveFolder = "/saves";
 // Where the packed content, art and fonts are.
 inline const std::filesystem::path kDataFolder = "/klipso";
+// The site's settings for the page, merged over the packed ones when the site has them
+// (klipso-settings.json beside the page, read in by packaging/web/settings.js).
+inline const std::filesystem::path kSiteSettings = "/site/settings.json";
 
 // The window back end as a page has it: the packed fonts, art decoded on the game's thread.
 sdl::FrontEndOptions page_front_end();
@@ -31,6 +34,10 @@ sdl::FrontEndOptions page_front_end();
 // Hands the frames of `front` over `game` (started) to the browser and returns at once; both
 // must live as long as the page.
 void run_page(GameLoop& game, sdl::FrontEnd& front);
+
+// Copies the save folder to the browser's storage now: for a file the game wrote outside a
+// flush (the scores server's sign-in).
+void keep_save_folder();
 
 // Tests driving the page ask klipso_query(command); `answer` gives the text it returns.
 void answer_queries(std::function<std::string(const std::string& command)> answer);
