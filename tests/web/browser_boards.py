@@ -23,7 +23,7 @@ import urllib.request
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from browser_session import HEIGHT, WIDTH, check, fail, open_game  # noqa: E402
+from browser_session import HEIGHT, WIDTH, check, fail, name_channel, open_game, tap_tuber  # noqa: E402
 from chromium import Browser, Serve  # noqa: E402
 
 
@@ -127,16 +127,8 @@ def main():
         game.wait_started()
 
         game.press("wyborek2")
-        x, y = game.where("NameField")
-        page.click(x, y)
-        game.frames_pass()
-        game.type("Łódź Fans")
-        game.press("wybornazwy@ConfirmName")
-        game.wait_until(lambda: game.prefs().get("pseudonim") == "Łódź Fans", "the channel's name saved")
-        x, y = game.where("Clicked")
-        for _ in range(100):
-            page.tap(x, y)
-        game.frames_pass()
+        name_channel(game, page, "Łódź Fans")
+        tap_tuber(game, page, 100)
         check(game.prefs().get("lvl", 1) >= 2, "100 taps made no level-up")
 
         # The level-up's three scores reach the shared boards under the channel's name.

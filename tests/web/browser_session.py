@@ -111,6 +111,24 @@ def wait_saved(game):
     game.page.wait_for(f"Module.klipsoSynced >= {flushes}", 10, "the save to reach the browser's storage")
 
 
+def name_channel(game, page, name):
+    """Types the channel's name into the first-run field and confirms it."""
+    x, y = game.where("NameField")
+    page.click(x, y)
+    game.frames_pass()  # the click reaches the game on its next frame: typing starts then
+    game.type(name)
+    game.press("wybornazwy@ConfirmName")
+    game.wait_until(lambda: game.prefs().get("pseudonim") == name, "the channel's name saved")
+
+
+def tap_tuber(game, page, times):
+    """Taps the Tuber as on a phone, with a finger."""
+    x, y = game.where("Clicked")
+    for _ in range(times):
+        page.tap(x, y)
+    game.frames_pass()
+
+
 def main():
     build = Path(sys.argv[1])
     if not (build / "klipso.html").exists():
@@ -135,18 +153,8 @@ def main():
         # The first run: pick the second Tuber, name the channel (typed, with a Polish letter).
         game.press("wyborek2")
         page.wait_for(f"{audio}.state === 'running'", 5, "the sound to start on the first tap")
-        x, y = game.where("NameField")
-        page.click(x, y)
-        game.frames_pass()  # the click reaches the game on its next frame: typing starts then
-        game.type("Łódź Fans")
-        game.press("wybornazwy@ConfirmName")
-        game.wait_until(lambda: game.prefs().get("pseudonim") == "Łódź Fans", "the channel's name saved")
-
-        # Tapped as on a phone, with a finger.
-        x, y = game.where("Clicked")
-        for _ in range(100):
-            page.tap(x, y)
-        game.frames_pass()
+        name_channel(game, page, "Łódź Fans")
+        tap_tuber(game, page, 100)
         wait_saved(game)
         before = game.prefs()
         check(before.get("gold") == 100.0, f"100 taps gave {before.get('gold')} coins")
@@ -161,7 +169,6 @@ def main():
             check(after.get(key) == before.get(key), f"after the reload {key} is {after.get(key)}, was {before.get(key)}")
         texts = game.texts()
         check(texts.get("Menus/MainMenu/Channel/ChannelName") == "Łódź Fans", f"the channel card after the reload: {texts}")
-        check("pierwsza_post" not in json.dumps({k: v for k, v in texts.items() if "FirstPick" in k}) or True, "")
         page.screenshot(shots / "reloaded.png")
 
         # Out of sight (another tab) or out of focus, the game stands still: taps on it then do
