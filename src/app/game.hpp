@@ -49,7 +49,8 @@ struct GameOptions {
     std::function<std::unique_ptr<GameServicesProvider>(MainThreadQueue&)> game_services;
     // The same for the ad network (by default the house ads of the settings).
     std::function<std::unique_ptr<AdNetwork>(const ContentDir&, Log&)> ad_network;
-    // The desktop's reminder service; by default reminders are only recorded (tests, scripts).
+    // The desktop's reminder service, or none (a page: the settings say reminders are off);
+    // by default reminders are only recorded (tests, scripts).
     std::function<std::unique_ptr<Notifications>(MainThreadQueue&, Log&, const ContentDir&)>
         notifications;
     // How requests reach a scores server; by default libcurl (a page gives the browser's fetch).

@@ -1,6 +1,7 @@
 #include "app/headless_session.hpp"
 
 #include "platform/scene/module.hpp"
+#include "platform/services/notifications.hpp"
 
 #include <chrono>
 #include <cstdlib>
@@ -66,6 +67,10 @@ void HeadlessSession::open() {
     o.seed = options_.seed;
     o.game_services = options_.game_services;
     o.ad_network = options_.ad_network;
+    if (!options_.reminders)
+        o.notifications = [](MainThreadQueue&, Log&, const ContentDir&) {
+            return std::unique_ptr<Notifications>();
+        };
     game_ = std::make_unique<Game>(o);
     if (options_.before_start) options_.before_start(*game_);
     game_->start();

@@ -42,6 +42,8 @@ struct SessionOptions {
     std::function<std::unique_ptr<GameServicesProvider>(MainThreadQueue&)> game_services = {};
     // Another ad network (a scripted one); by default the house ads of the settings.
     std::function<std::unique_ptr<AdNetwork>(const ContentDir&, Log&)> ad_network = {};
+    // False: no reminder service at all, as in a browser page (by default they are recorded).
+    bool reminders = true;
     // Runs on the new game before it starts (a back end gives its sound device here).
     std::function<void(Game&)> before_start = {};
 };

@@ -11,6 +11,7 @@
 #include "backends/web/save_files.hpp"
 #include "platform/content/content_error.hpp"
 #include "platform/prefs/prefs.hpp"
+#include "platform/services/notifications.hpp"
 
 #include <iostream>
 #include <memory>
@@ -82,6 +83,10 @@ int main() {
     if (std::filesystem::exists(web::kSiteSettings)) options.settings_file = web::kSiteSettings;
     options.scores_transport = [] { return std::make_unique<web::FetchTransport>(); };
     options.data_folder_changed = [] { web::keep_save_folder(); };
+    // A page cannot set reminders for after it is closed: the game goes without (and says so).
+    options.notifications = [](MainThreadQueue&, Log&, const ContentDir&) {
+        return std::unique_ptr<Notifications>();
+    };
     options.log_sink = [](int level, std::string_view line) {
         (level > 0 ? std::cerr : std::cout) << "klipso: " << line << std::endl;
     };

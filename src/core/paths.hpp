@@ -111,6 +111,8 @@ inline constexpr std::string_view plus_views = "Overlays/LevelUp/PlusViews";
 
 // Settings and the panels opened from them.
 inline constexpr std::string_view settings = "Overlays/Settings";
+// Shown where no reminders are set.
+inline constexpr std::string_view reminders_off = "Overlays/Settings/Card/przypomnienia";
 inline constexpr std::string_view settings_language =
     "Overlays/Settings/Card/LanguageRow/LanguageButton";
 inline constexpr std::string_view first_pick_language = "Overlays/FirstPick/Card/LanguageButton";

@@ -6,6 +6,7 @@
 #include "events/notification_controller.hpp"
 #include "events/quick_time_event.hpp"
 #include "platform/content/content_dir.hpp"
+#include "platform/scene/runtime.hpp"
 #include "platform/scene/wiring.hpp"
 
 namespace klipso {
@@ -86,6 +87,8 @@ void EventsModule::install_main(Scene& scene) {
     install_thumbs(w, looks_, click);
     install_challenge(w, looks_);
     scene.root().add<NotificationController>().table = &reminders_;
+    // A game without a reminder service says so in its settings.
+    w.object(paths::reminders_off).set_active(scene.runtime().notifications == nullptr);
 }
 
 } // namespace klipso

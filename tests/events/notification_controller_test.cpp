@@ -1,8 +1,10 @@
 // Reminders for a player who leaves: one batch of five per start, in the player's language, and
-// the next start withdraws what is still pending.
+// the next start withdraws what is still pending; a game with no reminder service (a page) says
+// so in its settings and leaves without one.
 
 #include "backends/headless/recording_notifications.hpp"
 #include "core/keys.hpp"
+#include "core/paths.hpp"
 #include "events/notification_controller.hpp"
 #include "support/test_game.hpp"
 
@@ -116,6 +118,40 @@ TEST_F(Reminders, AnUnknownLanguageSchedulesNothingAndStillSpendsTheStart) {
 TEST_F(Reminders, QuittingSetsTheReminders) {
     EXPECT_TRUE(play.game().quit());
     EXPECT_EQ(service().pending().size(), 5u);
+}
+
+TEST(NoReminderService, TheSettingsSayRemindersAreOffInThePlayersLanguage) {
+    struct Case {
+        bool reminders;
+        std::int32_t language;
+        bool said;
+        const char* text;
+    };
+    const Case cases[] = {
+        {true, 0, false, nullptr},
+        {false, 0, true, "Reminders are off in a browser"},
+        {false, 1, true, "Przypomnienia są wyłączone w przeglądarce"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "reminders " << c.reminders << ", language " << c.language);
+        TestGame play(
+            {.first_run_done = true,
+             .before_start = [&](Game& game) { game.prefs().set_int(keys::jezyk, c.language); },
+             .reminders = c.reminders});
+        play.press("open_settings");
+        play.frames(30);
+        EXPECT_EQ(play.object(paths::reminders_off).visible(), c.said);
+        if (c.text) {
+            EXPECT_EQ(play.text(paths::reminders_off), c.text);
+        }
+        // Leaving and coming back with no service to tell.
+        play.game().go_background();
+        play.frames(1);
+        play.game().go_foreground();
+        play.frames(1);
+        EXPECT_FALSE(play.component<NotificationController>().notif);
+    }
 }
 
 } // namespace

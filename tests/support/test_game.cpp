@@ -35,6 +35,7 @@ SessionOptions TestGame::session_options(const fs::path& data_dir) {
         };
     }
     o.ad_network = options_.ad_network;
+    o.reminders = options_.reminders;
     if (!o.ad_network)
         o.ad_network = [seed = options_.seed](const ContentDir& content, Log& log) {
             HouseAdSettings settings = read_house_ad_settings(content);

@@ -34,6 +34,8 @@ struct TestGameOptions {
     // The ad network; by default the house ads of the settings, answering loads at once, so that
     // the first frames already have the banner and a video ready.
     std::function<std::unique_ptr<AdNetwork>(const ContentDir&, Log&)> ad_network = {};
+    // False: no reminder service, as in a browser page.
+    bool reminders = true;
 };
 
 class TestGame {
