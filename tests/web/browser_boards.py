@@ -4,7 +4,8 @@ page's own origin as a site serves them: the page and the server's /v1 routes si
 test's server passes /v1 on), the server named by the site's klipso-settings.json. The page signs
 in, posts a level-up's three scores, shows the shared standings, keeps its token in the browser's
 storage across a reload (no second registration) and never shows the token in the console or an
-address; once the server is gone the page says so and shows its own boards.
+address; once the server is gone the page says so and shows its own boards; a server of another
+origin is refused without a request.
 
 usage: browser_boards.py WEB_BUILD_DIR KLIPSO_SCORES SETTINGS_JSON
 Exit status 77: the page or the server was never built.
@@ -178,6 +179,14 @@ def main():
         game.press("ShowLeaderboard")
         game.wait_until(lambda: "cannot be reached" in boards_text(game), "the offline boards", timeout=20)
         page.screenshot(shots / "boards_offline.png")
+
+        # A server on another origin is never asked (it would be handed the token): the page
+        # says why in its log and keeps its own boards.
+        site["/klipso-settings.json"] = json.dumps({"game_services": {"scores_url": scores.url}}).encode()
+        page.reload()
+        game.wait_started()
+        game.wait_until(lambda: any("only the site it comes from" in line for line in game.query("log")),
+                        "the other origin refused in the log")
         check(not any("exception" in line for line in page.console), f"console: {page.console}")
         print(f"screenshots in {shots}")
     print("browser boards: ok")
