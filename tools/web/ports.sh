@@ -17,7 +17,8 @@ flock 9
 
 export NODE_PATH=/usr/share/nodejs
 jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
-compiler=$(emcc --version | head -1)
+# All of the output is read: `head` would end the pipe early and emcc fail on the broken pipe.
+compiler=$(emcc --version | sed -n 1p)
 logs=$cache/logs
 mkdir -p "$logs"
 
