@@ -9,6 +9,7 @@
 #include "backends/web/fetch_transport.hpp"
 #include "backends/web/page.hpp"
 #include "backends/web/save_files.hpp"
+#include "backends/web/tab_links.hpp"
 #include "platform/content/content_error.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/notifications.hpp"
@@ -94,6 +95,7 @@ int main() {
         // Both live as long as the page: the browser calls their frames after main returns.
         auto* game = new Game(std::move(options));
         auto* front = new sdl::FrontEnd(*game, web::page_front_end());
+        game->use_links(std::make_unique<web::TabLinks>(&game->log()));
         // The page's folders are out of the player's reach: the save leaves as a download and
         // comes back as a file the player picks.
         game->keeper().carry_by_page({[](std::string_view name, std::string_view text) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The game in headless Chromium, played as a player would: pick a Tuber, name the channel, tap
-the Tuber 100 times, reload the page and find the same coins and level; then a shop and a crate
-opening. Screenshots go to $KLIPSO_SCREENSHOTS (or a temporary folder that is removed).
+the Tuber 100 times, reload the page and find the same coins and level; the credits' links open
+new tabs; then a shop and a crate opening. Screenshots go to $KLIPSO_SCREENSHOTS (or a temporary
+folder that is removed).
 
 usage: browser_session.py WEB_BUILD_DIR
 Exit status 77: the page was never built (a desktop-only build).
@@ -203,6 +204,23 @@ def main():
         page.reload()
         game.wait_started()
         check(game.prefs()["gold"] == gold, f"after leaving and a reload: {game.prefs()['gold']} coins, not {gold}")
+
+        # Links open in a new tab, cut off from the game's page; the privacy policy the game
+        # ships opens from its bytes. (window.open is recorded instead of opening a tab.)
+        page.evaluate("window.klipsoOpened = []; window.open = function(url, target, features) {"
+                      " window.klipsoOpened.push([String(url), target, features]); return null; }")
+        game.press("open_settings")
+        game.press("open_credits")
+        game.press("fb")
+        game.press("policy@PolicyButton")
+        opened = page.evaluate("window.klipsoOpened")
+        check(len(opened) == 2, f"links opened: {opened}")
+        check(opened[0] == ["https://www.facebook.com/KlipsoClicker", "_blank", "noopener,noreferrer"],
+              f"the page's link: {opened[0]}")
+        check(opened[1][0].startswith("blob:") and opened[1][1:] == ["_blank", "noopener"],
+              f"the privacy policy: {opened[1]}")
+        game.press("close_credits")
+        game.press("close_settings")
 
         # A shop: the upgrades.
         game.press("upgradeMenu_c", settle=SLIDE)
