@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cstdlib>
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fmt/format.h>
@@ -73,7 +73,8 @@ PrefChange decode_row(sqlite3_stmt* row) {
     }
     if (type == "float") {
         // The store keeps a saved NaN as NULL.
-        if (storage == SQLITE_NULL) return {key, PrefValue(std::numeric_limits<float>::quiet_NaN())};
+        if (storage == SQLITE_NULL)
+            return {key, PrefValue(std::numeric_limits<float>::quiet_NaN())};
         const double v = sqlite3_column_double(row, 2);
         if ((storage != SQLITE_FLOAT && storage != SQLITE_INTEGER) ||
             (std::isfinite(v) && std::fabs(v) > static_cast<double>(FLT_MAX)))
@@ -113,7 +114,8 @@ std::vector<PrefChange> read_rows(sqlite3* db) {
     int rc;
     while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW)
         out.push_back(decode_row(rows.get()));
-    if (rc != SQLITE_DONE) throw StoreError(fmt::format("it cannot be read ({})", sqlite3_errmsg(db)));
+    if (rc != SQLITE_DONE)
+        throw StoreError(fmt::format("it cannot be read ({})", sqlite3_errmsg(db)));
     return out;
 }
 
@@ -188,6 +190,17 @@ std::vector<Backup> BackupShelf::list() const {
     return out;
 }
 
+// Only the newest is compared: reading the whole shelf would double a backup's time.
+std::optional<std::vector<PrefChange>> BackupShelf::newest_rows() const {
+    for (const auto& file : files_newest_first()) {
+        try {
+            return read(file);
+        } catch (const StoreError&) {
+        }
+    }
+    return std::nullopt;
+}
+
 fs::path BackupShelf::new_name() const {
     const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm tm{};
@@ -199,7 +212,8 @@ fs::path BackupShelf::new_name() const {
     int last = 0;
     for (const auto& file : files_newest_first()) {
         const std::string name = file.filename().string();
-        if (name.starts_with(same_second)) last = std::max(last, std::atoi(name.c_str() + same_second.size()));
+        if (name.starts_with(same_second))
+            last = std::max(last, std::atoi(name.c_str() + same_second.size()));
     }
     return folder_ / fmt::format("{}{:02}{}", same_second, last + 1, kSuffix);
 }
@@ -215,15 +229,14 @@ std::optional<fs::path> BackupShelf::take(const fs::path& save_file, std::string
     Db source = open_db(save_file, SQLITE_OPEN_READWRITE);
     const std::vector<PrefChange> rows = read_rows(source.get());
     if (rows.empty()) return decline("the saved game holds nothing yet");
-    const std::vector<Backup> shelf = list();
-    if (!shelf.empty() && same_rows(shelf.front().rows, rows))
+    if (const auto newest = newest_rows(); newest && same_rows(*newest, rows))
         return decline("the saved game has not changed since the newest backup");
 
     std::error_code ec;
     fs::create_directories(folder_, ec);
     if (ec)
-        throw StoreError(fmt::format("cannot make the backup folder {}: {}", folder_.string(),
-                                     ec.message()));
+        throw StoreError(
+            fmt::format("cannot make the backup folder {}: {}", folder_.string(), ec.message()));
     const fs::path target = new_name();
     const fs::path copy = folder_ / ("." + target.filename().string() + ".new");
     remove_with_journal(copy);
@@ -233,7 +246,8 @@ std::optional<fs::path> BackupShelf::take(const fs::path& save_file, std::string
         if (!backup) throw StoreError(sqlite3_errmsg(dest.get()));
         const int step = sqlite3_backup_step(backup, -1);
         const int finish = sqlite3_backup_finish(backup);
-        if (step != SQLITE_DONE || finish != SQLITE_OK) throw StoreError(sqlite3_errmsg(dest.get()));
+        if (step != SQLITE_DONE || finish != SQLITE_OK)
+            throw StoreError(sqlite3_errmsg(dest.get()));
         // The copy of a WAL save is marked WAL too; a backup is one file that stays as it is.
         exec(dest.get(), "PRAGMA journal_mode=DELETE");
     } catch (const StoreError& e) {
@@ -247,13 +261,14 @@ std::optional<fs::path> BackupShelf::take(const fs::path& save_file, std::string
         if (!same_rows(read(copy), rows)) throw StoreError("the copy differs from the save");
     } catch (const StoreError& e) {
         remove_with_journal(copy);
-        return decline(fmt::format("the copy did not read back cleanly and was not kept ({})",
-                                   e.what()));
+        return decline(
+            fmt::format("the copy did not read back cleanly and was not kept ({})", e.what()));
     }
     fs::rename(copy, target, ec);
     if (ec) {
         remove_with_journal(copy);
-        throw StoreError(fmt::format("cannot keep the backup {}: {}", target.string(), ec.message()));
+        throw StoreError(
+            fmt::format("cannot keep the backup {}: {}", target.string(), ec.message()));
     }
     prune();
     return target;

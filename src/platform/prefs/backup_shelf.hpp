@@ -17,8 +17,8 @@ namespace klipso {
 
 struct Backup {
     std::filesystem::path file;
-    std::string taken;             // local time it was taken, "2025-05-20 14:03:11"
-    std::vector<PrefChange> rows;  // every saved value, sorted by key
+    std::string taken;            // local time it was taken, "2025-05-20 14:03:11"
+    std::vector<PrefChange> rows; // every saved value, sorted by key
 };
 
 class BackupShelf {
@@ -45,6 +45,7 @@ public:
 
 private:
     std::vector<std::filesystem::path> files_newest_first() const;
+    std::optional<std::vector<PrefChange>> newest_rows() const;
     std::filesystem::path new_name() const;
     void prune() const;
 
