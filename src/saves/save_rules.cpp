@@ -23,12 +23,24 @@ SaveRules::Rule make(std::size_t type, double low = -1e300, double high = 1e300,
     r.only = std::move(only);
     return r;
 }
-SaveRules::Rule whole(double low, double high = INT32_MAX) { return make(kInt, low, high); }
-SaveRules::Rule one_of(std::vector<double> values) { return make(kInt, -1e300, 1e300, std::move(values)); }
-SaveRules::Rule amount() { return make(kFloat, 0.0); }
-SaveRules::Rule any_float() { return make(kFloat); }
-SaveRules::Rule text() { return make(kString); }
-SaveRules::Rule toggle() { return one_of({0, 1}); }
+SaveRules::Rule whole(double low, double high = INT32_MAX) {
+    return make(kInt, low, high);
+}
+SaveRules::Rule one_of(std::vector<double> values) {
+    return make(kInt, -1e300, 1e300, std::move(values));
+}
+SaveRules::Rule amount() {
+    return make(kFloat, 0.0);
+}
+SaveRules::Rule any_float() {
+    return make(kFloat);
+}
+SaveRules::Rule text() {
+    return make(kString);
+}
+SaveRules::Rule toggle() {
+    return one_of({0, 1});
+}
 SaveRules::Rule positive() {
     SaveRules::Rule r = amount();
     r.above_low = true;
@@ -41,13 +53,16 @@ std::string shown(const PrefValue& v) {
     return fmt::format("\"{}\"", std::get<std::string>(v));
 }
 
-constexpr const char* kTypeNames[] = {"a whole number (int)", "a number (float)", "a text (string)"};
+constexpr const char* kTypeNames[] = {"a whole number (int)", "a number (float)",
+                                      "a text (string)"};
 
 } // namespace
 
 SaveRules::SaveRules(const std::vector<std::string>& shop_names,
                      const std::vector<std::int32_t>& tubers) {
-    auto put = [this](std::string_view key, Rule rule) { rules_[std::string(key)] = std::move(rule); };
+    auto put = [this](std::string_view key, Rule rule) {
+        rules_[std::string(key)] = std::move(rule);
+    };
     put(keys::gold, amount());
     put(keys::exp, amount());
     put(keys::expMax, positive());
@@ -124,9 +139,9 @@ void SaveRules::check(const std::vector<PrefChange>& rows) const {
                                             kTypeNames[value.index()]));
         if (r->type == kString) continue;
         const double v = r->type == kInt ? std::get<std::int32_t>(value) : std::get<float>(value);
-        const bool allowed =
-            r->only.empty() ? (r->above_low ? v > r->low : v >= r->low) && v <= r->high
-                            : std::find(r->only.begin(), r->only.end(), v) != r->only.end();
+        const bool allowed = r->only.empty()
+                                 ? (r->above_low ? v > r->low : v >= r->low) && v <= r->high
+                                 : std::find(r->only.begin(), r->only.end(), v) != r->only.end();
         if (!allowed)
             throw SaveTextError("value", key,
                                 fmt::format("\"{}\" cannot be {} in a game", key, shown(value)));

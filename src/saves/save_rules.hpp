@@ -24,11 +24,11 @@ public:
     void check(const std::vector<PrefChange>& rows) const;
 
     struct Rule {
-        std::size_t type;            // index into PrefValue: 0 int, 1 float, 2 string
-        double low = -1e300;         // the least value, for numbers
-        double high = 1e300;         // the greatest
-        bool above_low = false;      // the value must be greater than `low`
-        std::vector<double> only;    // when not empty, the values allowed
+        std::size_t type;         // index into PrefValue: 0 int, 1 float, 2 string
+        double low = -1e300;      // the least value, for numbers
+        double high = 1e300;      // the greatest
+        bool above_low = false;   // the value must be greater than `low`
+        std::vector<double> only; // when not empty, the values allowed
     };
     const Rule* rule(std::string_view key) const;
 

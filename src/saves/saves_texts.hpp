@@ -22,8 +22,10 @@ struct TwoLanguages {
 
 struct SavesTexts {
     TwoLanguages time_played, count_of, backup_line, restore, no_backups, saved;
-    std::map<std::string, TwoLanguages, std::less<>> outcomes; // restored, imported, exported, offered, choosing, failed
-    std::map<std::string, TwoLanguages, std::less<>> refusals; // by SaveTextError::problem, and nothing
+    std::map<std::string, TwoLanguages, std::less<>>
+        outcomes; // restored, imported, exported, offered, choosing, failed
+    std::map<std::string, TwoLanguages, std::less<>>
+        refusals; // by SaveTextError::problem, and nothing
 
     // Throws ContentError naming the file and the text.
     static SavesTexts read(const JsonField& file);
@@ -32,6 +34,7 @@ struct SavesTexts {
 };
 
 // `text` with each "{name}" replaced by its value.
-std::string fill(std::string text, std::initializer_list<std::pair<std::string_view, std::string>> values);
+std::string fill(std::string text,
+                 std::initializer_list<std::pair<std::string_view, std::string>> values);
 
 } // namespace klipso

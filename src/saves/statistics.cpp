@@ -20,7 +20,8 @@ std::string Statistics::today() {
 }
 
 namespace {
-std::int32_t copies_held(const Prefs& p, const std::array<std::string, keys::item_numbers.size()>& keys) {
+std::int32_t copies_held(const Prefs& p,
+                         const std::array<std::string, keys::item_numbers.size()>& keys) {
     std::int32_t sum = 0;
     for (const auto& key : keys)
         sum = saturating_add(sum, std::max(0, p.get_int(key, 0)));

@@ -50,7 +50,8 @@ TEST(SaveKeeping, ABackupIsTakenAtStartAndAfterTenMinutesOfPlayAndRestoresIntoTh
     ASSERT_TRUE(outcome.ok) << outcome.message;
     EXPECT_EQ(outcome.what, "restored");
     game.frames(2);
-    EXPECT_EQ(game.component<Click>().gold, 1234.0f) << "the scene did not start on the restored game";
+    EXPECT_EQ(game.component<Click>().gold, 1234.0f)
+        << "the scene did not start on the restored game";
     EXPECT_EQ(game.prefs().get_float(keys::gold), 1234.0f);
     // The game it replaced is the newest backup now.
     const auto after = game.game().keeper().backups();
@@ -79,14 +80,16 @@ TEST(SaveKeeping, EachRefusedImportLeavesTheSaveByteIdentical) {
         {"wrong version", "KLIPSO-SAVE 9 00000000\nAAAA\n", "format"},
         {"bad checksum", changed, "damaged"},
         {"not a save", "hello", "not_a_save"},
-        {"unknown type", test::save_text_with(R"({"key":"gold","type":"double","value":1})"), "type"},
+        {"unknown type", test::save_text_with(R"({"key":"gold","type":"double","value":1})"),
+         "type"},
         {"NaN", test::save_text_with(R"({"key":"gold","type":"float","value":null})"), "value"},
         {"negative coins", with("gold", PrefValue(-1.0f)), "value"},
         {"level 0", with("lvl", PrefValue(std::int32_t{0})), "value"},
         {"a language of 7", with(std::string(keys::jezyk), PrefValue(std::int32_t{7})), "value"},
         {"coins as a whole number", with("gold", PrefValue(std::int32_t{10})), "type"},
         {"an item's found flag of another item", with("44", PrefValue(45.0f)), "value"},
-        {"a Tuber owned under another number", with(keys::postac(7), PrefValue(std::int32_t{8})), "value"},
+        {"a Tuber owned under another number", with(keys::postac(7), PrefValue(std::int32_t{8})),
+         "value"},
         {"no copies needed", with("maxilosc1", PrefValue(std::int32_t{0})), "value"},
     };
     for (const auto& c : cases) {

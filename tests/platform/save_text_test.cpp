@@ -39,7 +39,8 @@ TEST(SaveText, EveryValueComesBackExactly) {
     const SaveText save = write_save_text(values);
     EXPECT_TRUE(save.notes.empty());
     EXPECT_TRUE(save.text.starts_with("KLIPSO-SAVE 1 "));
-    for (std::size_t start = save.text.find('\n') + 1, end; start < save.text.size(); start = end + 1) {
+    for (std::size_t start = save.text.find('\n') + 1, end; start < save.text.size();
+         start = end + 1) {
         end = save.text.find('\n', start);
         EXPECT_LE(end - start, 76u);
     }
@@ -62,9 +63,10 @@ TEST(SaveText, EveryValueComesBackExactly) {
 }
 
 TEST(SaveText, ValuesNoTextCanCarryAreNamedInTheNotes) {
-    const SaveText save = write_save_text({{"a", PrefValue(std::numeric_limits<float>::quiet_NaN())},
-                                           {"b", PrefValue(-std::numeric_limits<float>::infinity())},
-                                           {"c", PrefValue(std::string("\xff\xfe"))}});
+    const SaveText save =
+        write_save_text({{"a", PrefValue(std::numeric_limits<float>::quiet_NaN())},
+                         {"b", PrefValue(-std::numeric_limits<float>::infinity())},
+                         {"c", PrefValue(std::string("\xff\xfe"))}});
     ASSERT_EQ(save.notes.size(), 3u);
     const auto rows = read_save_text(save.text);
     ASSERT_EQ(rows.size(), 1u);
@@ -86,34 +88,40 @@ TEST(SaveText, ATextThatIsNotWholeAndSoundIsRefusedNamingTheProblem) {
         {"empty", " \n\t", "empty", "empty"},
         {"another file", "PNG\nabc", "not_a_save", "not a saved game"},
         {"a newer format", text_around(body_with(""), 2), "format", "format version 2"},
-        {"no checksum", "KLIPSO-SAVE 1\n" + good.substr(good.find('\n') + 1), "damaged", "checksum"},
+        {"no checksum", "KLIPSO-SAVE 1\n" + good.substr(good.find('\n') + 1), "damaged",
+         "checksum"},
         {"a changed letter", flipped, "damaged", "checksum does not match"},
         {"cut short", good.substr(0, good.size() - 10), "damaged", ""},
         {"not base64", good.substr(0, good.find('\n') + 1) + "ab$d\n", "damaged", "'$' on line 2"},
         {"not JSON", text_around("{\"format\":1,"), "damaged", "not valid JSON"},
         {"no values", text_around(R"({"format":1})"), "damaged", "no list of values"},
         {"format inside differs", text_around(R"({"format":2,"values":[]})"), "damaged", "format"},
-        {"unknown type", text_around(body_with(R"({"key":"gold","type":"double","value":1})")), "type",
-         "unknown type \"double\""},
-        {"NaN as null", text_around(body_with(R"({"key":"gold","type":"float","value":null})")), "value",
-         "\"gold\""},
-        {"infinity", text_around(body_with(R"({"key":"gold","type":"float","value":1e999})")), "damaged",
-         ""},
-        {"beyond a float", text_around(body_with(R"({"key":"gold","type":"float","value":1e39})")), "value",
-         "single-precision"},
-        {"fraction in an int", text_around(body_with(R"({"key":"lvl","type":"int","value":1.5})")), "value",
-         "whole number"},
-        {"beyond 32 bits", text_around(body_with(R"({"key":"lvl","type":"int","value":2147483648})")),
-         "value", "32-bit"},
-        {"number as text", text_around(body_with(R"({"key":"pseudonim","type":"string","value":5})")),
-         "value", "text"},
+        {"unknown type", text_around(body_with(R"({"key":"gold","type":"double","value":1})")),
+         "type", "unknown type \"double\""},
+        {"NaN as null", text_around(body_with(R"({"key":"gold","type":"float","value":null})")),
+         "value", "\"gold\""},
+        {"infinity", text_around(body_with(R"({"key":"gold","type":"float","value":1e999})")),
+         "damaged", ""},
+        {"beyond a float", text_around(body_with(R"({"key":"gold","type":"float","value":1e39})")),
+         "value", "single-precision"},
+        {"fraction in an int", text_around(body_with(R"({"key":"lvl","type":"int","value":1.5})")),
+         "value", "whole number"},
+        {"beyond 32 bits",
+         text_around(body_with(R"({"key":"lvl","type":"int","value":2147483648})")), "value",
+         "32-bit"},
+        {"number as text",
+         text_around(body_with(R"({"key":"pseudonim","type":"string","value":5})")), "value",
+         "text"},
         {"key twice",
-         text_around(body_with(R"({"key":"lvl","type":"int","value":1},{"key":"lvl","type":"int","value":2})")),
+         text_around(body_with(
+             R"({"key":"lvl","type":"int","value":1},{"key":"lvl","type":"int","value":2})")),
          "twice", "\"lvl\" appears twice"},
-        {"entry without a value", text_around(body_with(R"({"key":"lvl","type":"int"})")), "damaged",
-         "value 1"},
-        {"empty key", text_around(body_with(R"({"key":"","type":"int","value":1})")), "damaged", "empty key"},
-        {"bad UTF-8", text_around(body_with("{\"key\":\"a\",\"type\":\"string\",\"value\":\"\xff\"}")),
+        {"entry without a value", text_around(body_with(R"({"key":"lvl","type":"int"})")),
+         "damaged", "value 1"},
+        {"empty key", text_around(body_with(R"({"key":"","type":"int","value":1})")), "damaged",
+         "empty key"},
+        {"bad UTF-8",
+         text_around(body_with("{\"key\":\"a\",\"type\":\"string\",\"value\":\"\xff\"}")),
          "damaged", "JSON"},
     };
     for (const auto& c : cases) {

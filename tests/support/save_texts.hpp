@@ -10,7 +10,8 @@
 namespace klipso::test {
 
 inline std::string save_text_around(const std::string& body, int format = 1) {
-    const auto crc = crc32(0L, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    const auto crc =
+        crc32(0L, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
     static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string b64;
     for (std::size_t i = 0; i < body.size(); i += 3) {
@@ -22,7 +23,8 @@ inline std::string save_text_around(const std::string& body, int format = 1) {
             b64 += k <= n ? abc[(c >> (18 - 6 * k)) & 63] : '=';
     }
     char header[64];
-    std::snprintf(header, sizeof header, "KLIPSO-SAVE %d %08lx\n", format, static_cast<unsigned long>(crc));
+    std::snprintf(header, sizeof header, "KLIPSO-SAVE %d %08lx\n", format,
+                  static_cast<unsigned long>(crc));
     return header + b64 + "\n";
 }
 

@@ -24,7 +24,9 @@ constexpr std::string_view kAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr std::size_t kLine = 76;
 
-SaveTextError damaged(const std::string& message) { return {"damaged", "", message}; }
+SaveTextError damaged(const std::string& message) {
+    return {"damaged", "", message};
+}
 
 std::uint32_t crc32_of(std::string_view bytes) {
     return static_cast<std::uint32_t>(
@@ -65,11 +67,11 @@ std::string from_base64(std::string_view body) {
         if (c == '\n') ++line;
         if (c == '\n' || c == '\r' || c == ' ' || c == '\t') continue;
         if (c != '=' && value[static_cast<unsigned char>(c)] < 0)
-            throw damaged(
-                fmt::format("the body is not base64: it holds the character {} on line {}",
-                            std::isprint(static_cast<unsigned char>(c)) ? fmt::format("'{}'", c)
-                                                                        : fmt::format("0x{:02x}", c),
-                            line));
+            throw damaged(fmt::format(
+                "the body is not base64: it holds the character {} on line {}",
+                std::isprint(static_cast<unsigned char>(c)) ? fmt::format("'{}'", c)
+                                                            : fmt::format("0x{:02x}", c),
+                line));
         digits += c;
     }
     const std::size_t pad = digits.find('=');
@@ -83,7 +85,8 @@ std::string from_base64(std::string_view body) {
         int real = 0;
         for (std::size_t k = 0; k < 4; ++k) {
             const char c = digits[i + k];
-            chunk = (chunk << 6) | static_cast<std::uint32_t>(c == '=' ? 0 : value[static_cast<unsigned char>(c)]);
+            chunk = (chunk << 6) |
+                    static_cast<std::uint32_t>(c == '=' ? 0 : value[static_cast<unsigned char>(c)]);
             real += c == '=' ? 0 : 1;
         }
         for (int k = 0; k < real - 1; ++k)
@@ -94,9 +97,12 @@ std::string from_base64(std::string_view body) {
 
 const char* type_name(const PrefValue& v) {
     switch (v.index()) {
-    case 0: return "int";
-    case 1: return "float";
-    default: return "string";
+    case 0:
+        return "int";
+    case 1:
+        return "float";
+    default:
+        return "string";
     }
 }
 
@@ -115,12 +121,14 @@ PrefValue read_value(const std::string& key, const std::string& type, const Json
     auto bad = [&](const std::string& message) { return SaveTextError("value", key, message); };
     if (type == "int") {
         if (!value.is_number_integer())
-            throw bad(fmt::format("{} should be a whole number, but it is {}", where, value.dump()));
+            throw bad(
+                fmt::format("{} should be a whole number, but it is {}", where, value.dump()));
         const bool fits = value.is_number_unsigned() ? value.get<std::uint64_t>() <= INT32_MAX
                                                      : value.get<std::int64_t>() >= INT32_MIN &&
                                                            value.get<std::int64_t>() <= INT32_MAX;
         if (!fits)
-            throw bad(fmt::format("{} is {}, too large for a 32-bit whole number", where, value.dump()));
+            throw bad(
+                fmt::format("{} is {}, too large for a 32-bit whole number", where, value.dump()));
         return static_cast<std::int32_t>(value.get<std::int64_t>());
     }
     if (type == "float") {
@@ -131,7 +139,8 @@ PrefValue read_value(const std::string& key, const std::string& type, const Json
         if (!std::isfinite(v))
             throw bad(fmt::format("{} is an infinity or NaN, which no game holds", where));
         if (std::fabs(v) > static_cast<double>(FLT_MAX))
-            throw bad(fmt::format("{} is {}, too large for a single-precision number", where, value.dump()));
+            throw bad(fmt::format("{} is {}, too large for a single-precision number", where,
+                                  value.dump()));
         return static_cast<float>(v);
     }
     if (type == "string") {
@@ -139,19 +148,19 @@ PrefValue read_value(const std::string& key, const std::string& type, const Json
             throw bad(fmt::format("{} should be a text, but it is {}", where, value.dump()));
         return value.get<std::string>();
     }
-    throw SaveTextError("type", key,
-                        fmt::format("{} has the unknown type \"{}\" (known: int, float, string)",
-                                    where, type));
+    throw SaveTextError(
+        "type", key,
+        fmt::format("{} has the unknown type \"{}\" (known: int, float, string)", where, type));
 }
 
 std::vector<PrefChange> read_values(const Json& doc) {
     if (!doc.is_object()) throw damaged("the body is not a JSON object");
     const auto format = doc.find("format");
-    if (format == doc.end() || !format->is_number_integer() || format->get<std::int64_t>() != kSaveTextFormat)
+    if (format == doc.end() || !format->is_number_integer() ||
+        format->get<std::int64_t>() != kSaveTextFormat)
         throw damaged("the body's format does not match its header");
     const auto values = doc.find("values");
-    if (values == doc.end() || !values->is_array())
-        throw damaged("the body has no list of values");
+    if (values == doc.end() || !values->is_array()) throw damaged("the body has no list of values");
     std::vector<PrefChange> rows;
     std::vector<std::string> seen;
     for (std::size_t i = 0; i < values->size(); ++i) {
@@ -188,7 +197,8 @@ SaveText write_save_text(const std::vector<std::pair<std::string, PrefValue>>& v
                 continue;
             }
             if (std::isinf(*f)) {
-                out.notes.push_back(fmt::format("\"{}\" is infinite and was written as the largest number", key));
+                out.notes.push_back(
+                    fmt::format("\"{}\" is infinite and was written as the largest number", key));
                 entry["value"] = static_cast<double>(std::copysign(FLT_MAX, *f));
             } else {
                 entry["value"] = static_cast<double>(*f);
@@ -219,7 +229,8 @@ std::vector<PrefChange> read_save_text(std::string_view text) {
     const std::size_t eol = text.find('\n');
     std::string_view header = text.substr(0, eol);
     if (!header.empty() && header.back() == '\r') header.remove_suffix(1);
-    const std::string_view body = eol == std::string_view::npos ? std::string_view{} : text.substr(eol + 1);
+    const std::string_view body =
+        eol == std::string_view::npos ? std::string_view{} : text.substr(eol + 1);
 
     if (!header.starts_with(kSaveTextMagic) ||
         (header.size() > kSaveTextMagic.size() && header[kSaveTextMagic.size()] != ' '))
@@ -231,7 +242,8 @@ std::vector<PrefChange> read_save_text(std::string_view text) {
     char checksum[9] = {};
     char extra = 0;
     const std::string header_text(header);
-    const int fields = std::sscanf(header_text.c_str(), "KLIPSO-SAVE %d %8s %c", &format, checksum, &extra);
+    const int fields =
+        std::sscanf(header_text.c_str(), "KLIPSO-SAVE %d %8s %c", &format, checksum, &extra);
     if (fields < 1) throw damaged("the first line names no format version");
     if (format != kSaveTextFormat)
         throw SaveTextError("format", std::to_string(format),
@@ -239,7 +251,8 @@ std::vector<PrefChange> read_save_text(std::string_view text) {
                                         "version {}",
                                         format, kSaveTextFormat));
     const std::string_view digits(checksum);
-    if (fields != 2 || digits.size() != 8 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos)
+    if (fields != 2 || digits.size() != 8 ||
+        digits.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos)
         throw damaged("the first line's checksum is not 8 hexadecimal digits");
 
     const std::string bytes = from_base64(body);
