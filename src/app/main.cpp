@@ -147,7 +147,14 @@ int main(int argc, char** argv) {
     auto* restore_opt = cli.add_option("--restore-backup", save.restore_backup,
                                        "Restore backup N of --list-backups (1 is the newest); the "
                                        "game before it is kept as a backup")
-                            ->check(CLI::PositiveNumber);
+                            ->check(CLI::Validator(
+                                [](const std::string& n) {
+                                    return n.find_first_not_of("0123456789") == std::string::npos &&
+                                                   n.find_first_not_of('0') != std::string::npos
+                                               ? std::string()
+                                               : "N is a backup's number in --list-backups, 1 the newest";
+                                },
+                                "N"));
     auto* export_opt = cli.add_option("--export-save", save.export_save,
                                       "Write the saved game to FILE as text, and quit");
     auto* import_opt = cli.add_option("--import-save", save.import_save,
