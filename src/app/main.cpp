@@ -156,10 +156,12 @@ int main(int argc, char** argv) {
                                 },
                                 "N"));
     auto* export_opt = cli.add_option("--export-save", save.export_save,
-                                      "Write the saved game to FILE as text, and quit");
+                                      "Write the saved game to FILE as text, and quit")
+                           ->type_name("FILE");
     auto* import_opt = cli.add_option("--import-save", save.import_save,
                                       "Replace the saved game with the one in FILE (checked whole "
-                                      "first; the game before it is kept as a backup), and quit");
+                                      "first; the game before it is kept as a backup), and quit")
+                           ->type_name("FILE");
     for (auto* a : {list_opt, restore_opt, export_opt, import_opt})
         for (auto* b : {list_opt, restore_opt, export_opt, import_opt})
             if (a != b) a->excludes(b);

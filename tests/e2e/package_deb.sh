@@ -4,7 +4,7 @@
 # server), and it declares what it needs of Debian.
 source "$(dirname "$0")/lib.bash"
 build=$(cd "$(dirname "$BIN")" && pwd)
-for tool in cpack dpkg-deb dpkg-shlibdeps appstreamcli; do
+for tool in cpack dpkg-deb dpkg-shlibdeps appstreamcli readelf; do
   command -v "$tool" >/dev/null || { echo "no $tool here" >&2; exit 77; }
 done
 [ -f "$build/CPackConfig.cmake" ] || { echo "no CPack in this build" >&2; exit 77; }
@@ -21,7 +21,8 @@ for f in ./usr/bin/klipso ./usr/share/applications/klipso-clicker.desktop \
   ./usr/share/metainfo/example.klipsoclicker.KlipsoClicker.metainfo.xml \
   ./usr/share/icons/hicolor/256x256/apps/klipso-clicker.png ./usr/share/icons/hicolor/scalable/apps/klipso-clicker.svg \
   ./usr/share/klipso-clicker/content/language.json ./usr/share/klipso-clicker/content/scenes/main/00-frame.json \
-  ./usr/share/klipso-clicker/assets/privacy_policy.html; do
+  ./usr/share/klipso-clicker/assets/privacy_policy.html ./usr/share/man/man6/klipso.6.gz \
+  ./usr/share/doc/klipso-clicker/changelog.gz; do
   grep -qxF "$f" <<<"$contents" || fail "the package lacks $f"
 done
 if grep -q klipso-scores <<<"$contents"; then fail "the scores server is in the game's package"; fi
@@ -36,6 +37,11 @@ appstreamcli validate --no-net "$WORK/root/usr/share/metainfo/example.klipsoclic
   { cat "$WORK/as.log" >&2; fail "the AppStream description does not validate"; }
 grep -q "<release version=\"$version\"" "$WORK/root/usr/share/metainfo/example.klipsoclicker.KlipsoClicker.metainfo.xml" ||
   fail "the AppStream release is not $version"
+zcat "$WORK/root/usr/share/doc/klipso-clicker/changelog.gz" | head -1 | grep -qF "klipso-clicker ($version)" ||
+  fail "the changelog's newest entry is not $version"
+if readelf --section-headers "$WORK/root/usr/bin/klipso" | grep -qE '\.(debug_info|symtab)'; then
+  fail "the packaged game is not stripped"
+fi
 # The installed layout finds its own data: the game started from the unpacked tree plays.
 out=$(printf 'tap 3\nframe\nget gold\n' | KLIPSO_DATA= "$WORK/root/usr/bin/klipso" --headless --data-dir "$WORK/d" --script - 2>&1) ||
   fail "the packaged game did not play: $out"
