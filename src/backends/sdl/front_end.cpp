@@ -72,12 +72,14 @@ FrontEnd::FrontEnd(GameLoop& game, FrontEndOptions options)
     : game_(game), options_(std::move(options)) {
     if (options_.scripted) options_.window.vsync = false;
     const auto assets = game.assets_folder();
-    video_ = std::make_unique<VideoSystem>();
-    // The main screen's art decodes on other threads while the window and renderer start.
+    keep_large_buffers_mapped();
+    // The main screen's art decodes on other threads while the video system, the window and the
+    // renderer start (decoding needs none of them).
     if (options_.decoding_threads > 0) {
         decoder_ = std::make_unique<ImageDecoder>(options_.decoding_threads);
         decoder_->ask(art_shown_at_start(game.main_layout(), assets));
     }
+    video_ = std::make_unique<VideoSystem>();
     window_ = std::make_unique<Window>(options_.window);
     const auto complain = [&game](const std::string& line) { game.runtime().log->error(line); };
     fonts_ = std::make_unique<Fonts>(options_.fonts);

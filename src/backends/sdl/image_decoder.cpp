@@ -50,6 +50,11 @@ std::size_t ImageDecoder::threads() const {
     return working_;
 }
 
+std::vector<std::filesystem::path> ImageDecoder::queued() const {
+    std::lock_guard lock(mutex_);
+    return {queue_.begin(), queue_.end()};
+}
+
 ImageDecoder::~ImageDecoder() {
     release();
 }
@@ -80,13 +85,13 @@ void ImageDecoder::ask(std::vector<std::filesystem::path> files) {
     join_ended(); // only this thread starts and joins them
     {
         std::lock_guard lock(mutex_);
+        std::deque<std::filesystem::path> first;
         for (auto& f : files) {
             auto [it, added] = slots_.emplace(f, Slot{});
-            if (added)
-                queue_.push_back(std::move(f));
-            else
-                it->second.forgotten = false;
+            if (!added) it->second.forgotten = false;
+            if (added || std::erase(queue_, f) > 0) first.push_back(std::move(f));
         }
+        queue_.insert(queue_.begin(), first.begin(), first.end());
         const std::size_t wanted = std::min<std::size_t>(thread_count_, queue_.size());
         if (wanted > working_) start_threads(wanted - working_);
     }
@@ -111,6 +116,12 @@ SDL_Surface* ImageDecoder::take(const std::filesystem::path& file) {
     std::unique_lock lock(mutex_);
     auto it = slots_.find(file);
     if (it == slots_.end() || it->second.forgotten) return nullptr;
+    // Not begun: waiting for the threads to reach it behind other files would take longer.
+    if (std::erase(queue_, file) > 0) {
+        slots_.erase(it);
+        lock.unlock();
+        return decode_image(file);
+    }
     changed_.wait(lock, [&] { return it->second.done; });
     SDL_Surface* pixels = it->second.pixels;
     slots_.erase(it);

@@ -6,8 +6,9 @@
 // what is handed over.
 //
 // Implements: a small pool of decoding threads that end when nothing is left to decode (a game
-// at rest keeps none), asked-for files decoded biggest first, handing a decoded file over once
-// (waiting for it if it is still being decoded).
+// at rest keeps none), asked-for files decoded biggest first, the latest ask ahead of earlier
+// ones (a frame's own art before art decoded ahead on a guess), handing a decoded file over once
+// (waiting for it if it is being decoded, decoding it on the spot if no thread has begun it).
 
 #include <condition_variable>
 #include <cstddef>
@@ -30,10 +31,12 @@ public:
     ImageDecoder(const ImageDecoder&) = delete;
     ImageDecoder& operator=(const ImageDecoder&) = delete;
 
-    // Queues files to decode, largest first (they take longest), starting threads for them.
+    // Queues files to decode, largest first (they take longest) and ahead of what is still
+    // queued from earlier asks, starting threads for them.
     void ask(std::vector<std::filesystem::path> files);
-    // The decoded ARGB surface of `file` (the caller owns it), waiting if it is on its way;
-    // nullptr if it was never asked for (or could not be read).
+    // The decoded ARGB surface of `file` (the caller owns it), waiting if it is on its way and
+    // decoded here if it is still queued; nullptr if it was never asked for (or could not be
+    // read).
     SDL_Surface* take(const std::filesystem::path& file);
     // These files are no longer wanted: what of them was not handed over is freed (now, or when
     // its decoding ends).
@@ -42,6 +45,8 @@ public:
     void release();
     // Threads that have not yet ended (they end once the queue is empty).
     std::size_t threads() const;
+    // Files asked for that no thread has begun, next first.
+    std::vector<std::filesystem::path> queued() const;
 
 private:
     struct Slot {

@@ -39,7 +39,8 @@ public:
         if (set("DBUS_SESSION_BUS_ADDRESS")) return;
         std::error_code ec;
         if (set("XDG_RUNTIME_DIR") &&
-            std::filesystem::exists(std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) / "bus", ec))
+            std::filesystem::exists(std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) / "bus",
+                                    ec))
             return; // libdbus finds the user bus there without launching anything
         active_ = ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1) == 0;
     }
@@ -66,8 +67,8 @@ bool show_start_error(const std::string& text) {
     // try other programs (zenity) to show one.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // a signal ends a game that failed to start
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    const bool shown =
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Klipso Clicker", text.c_str(), nullptr) == 0;
+    const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Klipso Clicker",
+                                                text.c_str(), nullptr) == 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return shown;
 }
@@ -125,7 +126,7 @@ void use_software_renderer() {
 
 } // namespace
 
-VideoSystem::VideoSystem() {
+void keep_large_buffers_mapped() {
 #ifdef __GLIBC__
     // Decoded art and its copies come and go by the megabyte. Left to itself glibc raises its
     // mapping threshold past the largest buffer freed, so later ones grow a heap that never
@@ -133,6 +134,9 @@ VideoSystem::VideoSystem() {
     // mappings of their own, which go back to the system when freed.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
+}
+
+VideoSystem::VideoSystem() {
     start_sdl();
 }
 

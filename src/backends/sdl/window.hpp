@@ -36,8 +36,12 @@ struct WindowOptions {
     bool hidden = false; // tests draw without showing anything
 };
 
+// Large pixel buffers go back to the system when freed: called before the first is made.
+void keep_large_buffers_mapped();
+
 // SDL's video and events, SDL2_image and SDL2_ttf, for as long as it lives. Its start changes
-// the environment for a moment (D-Bus autolaunch off), so it comes before any thread of ours.
+// the environment for a moment (D-Bus autolaunch off), so it comes before any thread of ours
+// that reads the environment or SDL's hints (decoding threads read neither).
 // Throws NoDisplay or WindowError.
 class VideoSystem {
 public:

@@ -9,6 +9,7 @@
 #include "backends/sdl/window_game.hpp"
 
 #include <SDL2/SDL_mixer.h>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -143,6 +144,35 @@ TEST(WindowImages, DecodingThreadsEndWhenTheQueueIsEmptyAndStartForNewFiles) {
     SDL_FreeSurface(panel);
     SDL_FreeSurface(background);
     EXPECT_TRUE(ended(decoder));
+}
+
+// A frame's own art goes before art decoded ahead on a guess: a later ask is decoded first, and
+// a file no thread has begun is decoded by the one that needs it rather than waited for behind
+// the others. (The one thread is held up by the largest picture all along.)
+TEST(WindowImages, WhatAFrameNeedsNowIsNotQueuedBehindArtDecodedAhead) {
+    const auto ui = test::content_root() / "assets" / "ui";
+    const auto background = ui / "background.png", dark = ui / "background_dark.png";
+    const auto panel = ui / "levelup_panel.png", coin = ui / "coin.png";
+    ImageDecoder decoder(1);
+    decoder.ask({coin, panel, dark, background});
+    decoder.ask({coin});
+    auto queued = decoder.queued();
+    ASSERT_FALSE(queued.empty());
+    EXPECT_EQ(queued.front(), coin) << "the latest ask waits behind the earlier one";
+    SDL_Surface* taken = decoder.take(coin);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->format->format, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FreeSurface(taken);
+    queued = decoder.queued();
+    EXPECT_NE(std::find(queued.begin(), queued.end(), panel), queued.end())
+        << "the coin was waited for until the files ahead of it were decoded";
+    EXPECT_EQ(std::find(queued.begin(), queued.end(), coin), queued.end());
+    EXPECT_EQ(decoder.take(coin), nullptr) << "handed over twice";
+    for (const auto& f : {background, dark, panel}) {
+        SDL_Surface* s = decoder.take(f);
+        EXPECT_NE(s, nullptr) << f;
+        SDL_FreeSurface(s);
+    }
 }
 
 TEST(WindowImages, ReleasedDecodersStartAgainAndForgottenFilesAreNotKept) {
