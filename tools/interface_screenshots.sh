@@ -52,6 +52,8 @@ for theme in 0 1; do
       "press open_settings" "frame 3" "$(shot settings)" \
       "press open_instructions" "frame 3" "$(shot instructions)" "press close_instructions" \
       "press open_credits" "frame 3" "$(shot credits)" "press close_credits" \
+      "press open_statistics" "frame 3" "$(shot statistics)" "press close_statistics" \
+      "press open_saves" "frame 3" "$(shot saves)" "press close_saves" \
       "press odnowa" "frame 3" "$(shot reset-confirm)" "press cancel_reset" "press close_settings" \
       "tap 400" "frame 12" "$(shot level-up)" "quit"
     fresh="$work/$name-fresh"
