@@ -80,6 +80,20 @@ bool named_by(const SceneObject& o, const std::string& object) {
            (path.size() > object.size() && path.ends_with("/" + object));
 }
 
+// The one object named `name` that carries the part `part` (a list, an input field).
+template <class Part>
+SceneObject& one_named(Scene* scene, const std::string& name,
+                       std::unique_ptr<Part> SceneObject::*part, const char* kind) {
+    if (!scene) throw Stop{"no scene is loaded"};
+    std::vector<SceneObject*> found;
+    scene->visit([&](SceneObject& o) {
+        if (o.*part && named_by(o, name)) found.push_back(&o);
+    });
+    if (found.size() != 1)
+        throw Stop{std::to_string(found.size()) + " " + kind + " are named '" + name + "'"};
+    return *found.front();
+}
+
 } // namespace
 
 // The words of one script line after the command's name, each taken once, with the command's
@@ -139,6 +153,12 @@ std::span<const ScriptDriver::Command> ScriptDriver::commands() {
          &ScriptDriver::settle},
         {"press", "HANDLER[@OBJECT]",
          "presses the button bound to HANDLER; OBJECT picks one of several", &ScriptDriver::press},
+        {"key", "NAME",
+         "presses a key of the game's keyboard (1 to 4, Escape, M), as the window's keyboard does",
+         &ScriptDriver::key},
+        {"scroll", "LIST UNITS",
+         "scrolls a list (a name, or the end of a path) down by UNITS (up when negative)",
+         &ScriptDriver::scroll},
         {"type", "FIELD TEXT",
          "replaces an input field's text as typing would (\\n \\t \\\\ \\xHH escapes)",
          &ScriptDriver::type},
@@ -336,20 +356,34 @@ void ScriptDriver::press_button(const std::string& spec) {
     target.button->press();
 }
 
+void ScriptDriver::key(Args& args) {
+    const std::string name = args.word("key needs the name of a key");
+    args.done();
+    Scene* scene = game_.scene();
+    if (!scene) throw Stop{"no scene is loaded"};
+    if (scene->keys().press(name)) return;
+    std::string known;
+    for (const auto& k : scene->keys().keys())
+        known += " " + k;
+    throw Stop{"no key '" + name + "' in this scene (keys:" + (known.empty() ? " none" : known) +
+               ")"};
+}
+
+void ScriptDriver::scroll(Args& args) {
+    const char* missing = "scroll needs a list and a number of units";
+    const std::string list = args.word(missing);
+    float units = 0;
+    if (!parse_number(args.word(missing), units) || !std::isfinite(units)) throw Stop{missing};
+    args.done();
+    one_named(game_.scene(), list, &SceneObject::scroll, "lists").scroll_by(units);
+}
+
 void ScriptDriver::type(Args& args) {
     const std::string object = args.word("type needs an input field and a text");
     const auto typed = unescape(args.rest());
     if (!typed) throw Stop{"type: a backslash must start \\n, \\t, \\\\ or \\xHH"};
     const std::string& text = *typed;
-    Scene* scene = game_.scene();
-    if (!scene) throw Stop{"no scene is loaded"};
-    std::vector<SceneObject*> found;
-    scene->visit([&](SceneObject& o) {
-        if (o.input && named_by(o, object)) found.push_back(&o);
-    });
-    if (found.size() != 1)
-        throw Stop{std::to_string(found.size()) + " input fields are named '" + object + "'"};
-    SceneObject& field = *found.front();
+    SceneObject& field = one_named(game_.scene(), object, &SceneObject::input, "input fields");
     if (!field.visible()) {
         err_ << "line " << line_ << ": " << field.path() << " cannot be typed into now (hidden)\n";
         return;

@@ -57,6 +57,8 @@ private:
     void wait(Args& args);
     void settle(Args& args);
     void press(Args& args);
+    void key(Args& args);
+    void scroll(Args& args);
     void type(Args& args);
     void set(Args& args);
     void get(Args& args);

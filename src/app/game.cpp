@@ -200,8 +200,11 @@ void Game::use_audio(AudioDevice* device) {
     if (!device) device = recording_audio_.get();
     runtime_.audio = device;
     auto mixer = std::make_unique<Mixer>(device);
-    if (mixer_)
-        if (auto volume = mixer_->get_float("volume")) mixer->set_float("volume", *volume);
+    if (mixer_) {
+        if (auto volume = mixer_->get_float(kMasterVolume))
+            mixer->set_float(kMasterVolume, *volume);
+        mixer->set_muted(mixer_->muted());
+    }
     mixer_ = std::move(mixer);
     runtime_.mixer = mixer_.get();
 }

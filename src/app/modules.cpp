@@ -3,6 +3,7 @@
 #include "ads/ads_module.hpp"
 #include "app/game.hpp"
 #include "backends/local/local_game_services.hpp"
+#include "comfort/comfort_module.hpp"
 #include "core/core_module.hpp"
 #include "events/events_module.hpp"
 #include "items/items_module.hpp"
@@ -33,6 +34,7 @@ std::vector<std::unique_ptr<GameModule>> make_modules(Game& game,
     modules.push_back(std::make_unique<AdsModule>(game.content())); // after the shop: its entries
     modules.push_back(std::make_unique<SettingsModule>(game.content()));
     modules.push_back(std::make_unique<LinksModule>(game.content()));
+    modules.push_back(std::make_unique<ComfortModule>()); // after the menus and panels: it keys them
     // Last: the statistics' routine runs after the passive income's.
     modules.push_back(std::make_unique<SavesModule>(game.content()));
     return modules;

@@ -55,6 +55,13 @@ inline constexpr std::string_view stats_crates_opened = "stats.crates_opened";  
 inline constexpr std::string_view stats_best_level = "stats.best_level";         // int
 inline constexpr std::string_view stats_first_played = "stats.first_played";     // "2025-05-20"
 
+// The player's own display and sound choices beyond the game's settings (ints, 0 by default,
+// which keeps the game as it always was): the notation of coins and incomes (core/numbers.hpp
+// Notation), reduced motion (1: fades only) and the mute of all sound (1: silent).
+inline constexpr std::string_view notation = "options.notation";
+inline constexpr std::string_view reduced_motion = "options.reduced_motion";
+inline constexpr std::string_view muted = "options.muted";
+
 // Shop entries: the entry's Polish name followed by these.
 inline std::string entry_base_cost(std::string_view item_name) { return std::string(item_name) + "baseCost"; }
 inline std::string entry_cost(std::string_view item_name) { return std::string(item_name) + "cost"; }

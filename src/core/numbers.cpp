@@ -167,6 +167,39 @@ std::string number_text(float v) {
     return out;
 }
 
+Notation notation_of(std::int32_t saved) {
+    return saved >= 0 && saved < kNotations ? static_cast<Notation>(saved) : Notation::Game;
+}
+
+namespace {
+
+// "K", "M", "B", "T" for the first four thousands, then two letters: "aa" is a thousand trillion.
+std::string short_word(int thousands) {
+    static constexpr const char* kFirst[] = {"", "K", "M", "B", "T"};
+    if (thousands < 5) return kFirst[thousands];
+    const int n = thousands - 5;
+    return {static_cast<char>('a' + n / 26 % 26), static_cast<char>('a' + n % 26)};
+}
+
+} // namespace
+
+std::string compact_number(float v, Notation notation) {
+    if (notation == Notation::Game || !std::isfinite(v) || std::fabs(v) < 1000.0f)
+        return whole_number(v);
+    const Decimal7 d = reduce_to_7_digits(v);
+    const int exponent = d.point - 1; // of the first digit
+    // Scientific keeps one digit before the point; the other two keep a multiple of three.
+    const int shift = notation == Notation::Scientific ? exponent : exponent - exponent % 3;
+    const int before_point = exponent - shift + 1;
+    std::string out = d.negative ? "-" : "";
+    for (int i = 0; i < 3; ++i) {
+        if (i == before_point) out += '.';
+        out += d.digits[static_cast<std::size_t>(i)];
+    }
+    if (notation == Notation::ShortWords) return out + short_word(shift / 3);
+    return out + "e" + std::to_string(shift);
+}
+
 std::optional<Language> language_of(std::int32_t selector) {
     if (selector == 0) return Language::English;
     if (selector == 1) return Language::Polish;

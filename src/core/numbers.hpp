@@ -25,6 +25,18 @@ std::string number_text(float v);
 // "42": an int in plain decimal.
 std::string plain_integer(std::int32_t v);
 
+// How the player chose to see coins and incomes: the game's own formats (the default) or one of
+// three compact forms. Below 1,000 every notation shows the whole number.
+enum class Notation : std::int32_t { Game = 0, ShortWords = 1, Scientific = 2, Engineering = 3 };
+inline constexpr std::int32_t kNotations = 4;
+// The saved choice; anything else reads as the game's own display.
+Notation notation_of(std::int32_t saved);
+// Three significant digits, cut rather than rounded up (an amount never shows more than there
+// is), after the same reduction to 7 digits as the whole-number format: "1.23K", "45.6M", "789B",
+// "1.50T", then "1.00aa", "2.34ab"... (each step a thousand times the last); "1.23e45";
+// "123e42" (the exponent a multiple of three). `Game` gives the whole-number format.
+std::string compact_number(float v, Notation notation);
+
 enum class Language : std::int32_t { English = 0, Polish = 1 };
 // The language selector as saved; anything but 0 or 1 selects no language.
 std::optional<Language> language_of(std::int32_t selector);

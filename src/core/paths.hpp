@@ -155,4 +155,9 @@ inline constexpr std::string_view double_coins_row = "Overlays/Settings/Card/Dou
 inline constexpr std::string_view double_coins_button =
     "Overlays/Settings/Card/DoubleCoinsRow/WatchButton";
 
+// The display options and the mark of muted sound.
+inline constexpr std::string_view display_options = "Overlays/DisplayOptions";
+inline constexpr std::string_view display_button = "Overlays/Settings/Card/DisplayButton";
+inline constexpr std::string_view muted_mark = "HUD/MutedMark";
+
 } // namespace klipso::paths

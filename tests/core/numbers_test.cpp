@@ -124,5 +124,45 @@ TEST(SizeLadders, HighestReachedThresholdWins) {
     EXPECT_EQ(ladder_size(1000000.0f, ladders::per_tap), 27.0f);
 }
 
+TEST(Notation, CompactFormsKeepThreeDigitsCutNeverRoundedUp) {
+    struct Case {
+        float value;
+        const char* short_words;
+        const char* scientific;
+        const char* engineering;
+    };
+    const Case cases[] = {
+        {999.0f, "999", "999", "999"}, // below a thousand: the whole number in every notation
+        {999.6f, "1,000", "1,000", "1,000"},
+        {1000.0f, "1.00K", "1.00e3", "1.00e3"},
+        {1999.0f, "1.99K", "1.99e3", "1.99e3"}, // cut: 1.999 thousand is not yet 2.00
+        {12345.0f, "12.3K", "1.23e4", "12.3e3"},
+        {999999.0f, "999K", "9.99e5", "999e3"},
+        {1500000.0f, "1.50M", "1.50e6", "1.50e6"},
+        {2.5e9f, "2.50B", "2.50e9", "2.50e9"},
+        {3e12f, "3.00T", "3.00e12", "3.00e12"},
+        {1e15f, "1.00aa", "1.00e15", "1.00e15"}, // the float just under 10^15 reads as 10^15
+        {4.56e19f, "45.6ab", "4.56e19", "45.6e18"},
+        {3.4e38f, "340ah", "3.40e38", "340e36"},
+        {-25000.0f, "-25.0K", "-2.50e4", "-25.0e3"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(compact_number(c.value, Notation::ShortWords), c.short_words) << c.value;
+        EXPECT_EQ(compact_number(c.value, Notation::Scientific), c.scientific) << c.value;
+        EXPECT_EQ(compact_number(c.value, Notation::Engineering), c.engineering) << c.value;
+        EXPECT_EQ(compact_number(c.value, Notation::Game), whole_number(c.value)) << c.value;
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(compact_number(inf, Notation::ShortWords), whole_number(inf));
+}
+
+TEST(Notation, AnUnknownSavedChoiceIsTheGamesOwnDisplay) {
+    EXPECT_EQ(notation_of(0), Notation::Game);
+    EXPECT_EQ(notation_of(1), Notation::ShortWords);
+    EXPECT_EQ(notation_of(3), Notation::Engineering);
+    EXPECT_EQ(notation_of(4), Notation::Game);
+    EXPECT_EQ(notation_of(-1), Notation::Game);
+}
+
 } // namespace
 } // namespace klipso

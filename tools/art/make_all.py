@@ -21,6 +21,7 @@ STEPS = [
     "tools/art/crates.py",
     "tools/art/ui.py",
     "tools/art/challenge.py",
+    "tools/art/comfort.py",
     "tools/sound/make_sounds.py",
     "tools/sound/make_music.py",
     "tools/art/asset_index.py",

@@ -100,6 +100,14 @@ def _challenge():
     ]
 
 
+def _comfort():
+    c = ART + "comfort.py"
+    return [
+        ("comfort/display.png", (128, 128), "screen with three sliders: the settings' button to the display options", c, "sprite"),
+        ("comfort/muted.png", (128, 128), "speaker struck through: the mark that all sound is muted", c, "sprite"),
+    ]
+
+
 SOUND_WHAT = {
     "tap": "tap on the Tuber: soft pop", "coin": "coin ting", "levelup": "level-up fanfare",
     "purchase": "purchase chime", "confirm": "confirm blip", "error": "error buzz",
@@ -126,4 +134,4 @@ def _documents():
 
 
 def all_assets():
-    return _tubers() + _items() + _crates() + _ui() + _challenge() + _sounds() + _documents()
+    return _tubers() + _items() + _crates() + _ui() + _challenge() + _comfort() + _sounds() + _documents()

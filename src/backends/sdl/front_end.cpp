@@ -86,7 +86,10 @@ FrontEnd::FrontEnd(GameLoop& game, FrontEndOptions options)
     texts_ = std::make_unique<TextCache>(window_->renderer(), *fonts_);
     images_ = std::make_unique<ImageCache>(window_->renderer(), assets, complain, decoder_.get());
     painter_ = std::make_unique<ScenePainter>(window_->renderer(), *texts_, *images_);
-    input_ = std::make_unique<InputRouter>(*painter_);
+    input_ = std::make_unique<InputRouter>(
+        *painter_,
+        InputRouter::KeyTargets{.scene = [this] { return game_.scene(); },
+                                .toggle_fullscreen = [this] { window_->toggle_fullscreen(); }});
     audio_ = std::make_unique<MixerAudio>(assets, complain);
     if (auto error = window_->set_icon(assets / "icon" / "klipso-clicker-256.png"); !error.empty())
         complain(error);

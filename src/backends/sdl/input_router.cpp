@@ -146,12 +146,46 @@ void InputRouter::drag_slider(Vec2 p) {
     if (std::isfinite(fraction)) s.set_value(s.min + (s.max - s.min) * fraction);
 }
 
+std::string_view InputRouter::scene_key_name(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_1:
+    case SDLK_KP_1:
+        return "1";
+    case SDLK_2:
+    case SDLK_KP_2:
+        return "2";
+    case SDLK_3:
+    case SDLK_KP_3:
+        return "3";
+    case SDLK_4:
+    case SDLK_KP_4:
+        return "4";
+    case SDLK_ESCAPE:
+        return "Escape";
+    case SDLK_m:
+        return "M";
+    default:
+        return {};
+    }
+}
+
+// Held keys repeat as typing does; none of these should: one press, one tap or one menu.
+void InputRouter::unfocused_key(const SDL_KeyboardEvent& k) {
+    if (k.repeat) return;
+    const bool modified = (k.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0;
+    if (k.keysym.sym == SDLK_SPACE) {
+        tap_tuber();
+    } else if (k.keysym.sym == SDLK_F11) {
+        if (keys_.toggle_fullscreen) keys_.toggle_fullscreen();
+    } else if (const auto name = scene_key_name(k.keysym.sym); !name.empty() && !modified) {
+        Scene* scene = keys_.scene ? keys_.scene() : nullptr;
+        if (scene) scene->keys().press(name);
+    }
+}
+
 void InputRouter::key(const SDL_KeyboardEvent& k) {
     InputField* field = focused_ ? focused_->input.get() : nullptr;
-    if (!field) {
-        if (k.keysym.sym == SDLK_SPACE && !k.repeat) tap_tuber();
-        return;
-    }
+    if (!field) return unfocused_key(k);
     const bool ctrl = (k.keysym.mod & KMOD_CTRL) != 0;
     switch (k.keysym.sym) {
     case SDLK_BACKSPACE:

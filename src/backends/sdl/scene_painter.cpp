@@ -75,6 +75,7 @@ const Damage& ScenePainter::paint(Scene& scene, const CanvasFit& fit, const Pain
     for (const auto& o : scene.root().children())
         if (o->camera && std::exchange(o->camera->render_once_requested, false))
             retained_.invalidate();
+    reduced_motion_ = scene.reduced_motion();
     State root;
     root.m = fit.canvas_to_pixels();
     root.clip = fit.area;
@@ -121,8 +122,9 @@ void ScenePainter::gather_images(const SceneObject& o) {
 
 // An animated object is drawn in its animator's pose even before the scene's first step has
 // copied it over (a scene is drawn once before it steps: a hidden panel must not flash).
-Pose ScenePainter::pose_of(const SceneObject& o) {
-    return o.animator ? o.animator->pose() : o.pose;
+Pose ScenePainter::pose_of(const SceneObject& o) const {
+    const Pose p = o.animator ? o.animator->pose() : o.pose;
+    return reduced_motion_ ? fade_only(p) : p;
 }
 
 Affine ScenePainter::local_transform(const SceneObject& o, const Box& box) const {
@@ -176,6 +178,8 @@ void ScenePainter::walk(SceneObject& o, const State& parent) {
         if (children_are_rows && scrolled_out(child, s)) continue;
         walk(child, s);
     }
+    if (o.scroll && o.scroll->indicator && !gathering_ && s.alpha > 0.002f)
+        draw_scroll_indicator(o, box, s);
     if (clips) set_clip(outer);
 }
 
@@ -189,6 +193,32 @@ Box ScenePainter::handle_box(const SceneObject& o, Box box, const State& parent)
     const float at = track.x_min + track.width() * slider_object->slider->fraction();
     const float dx = at - (box.x_min + box.x_max) / 2;
     return {box.x_min + dx, box.y_min, box.x_max + dx, box.y_max};
+}
+
+// Bands of the ground colour, densest at the edge: more of the list lies beyond that edge.
+void ScenePainter::draw_scroll_indicator(const SceneObject& o, const Box& box, const State& s) {
+    constexpr float kFade = 30.0f, kBands = 6.0f, kThumbWidth = 6.0f, kShortestThumb = 28.0f;
+    const ScrollView& view = *o.scroll;
+    const float overflow = o.scroll_overflow();
+    if (overflow <= 0.5f) return;
+    const float band = kFade / kBands;
+    for (float i = 0; i < kBands; ++i) {
+        Colour c = view.ground;
+        c.a *= 1.0f - i / kBands;
+        const SDL_Color shaded = shade(c, s);
+        if (view.offset < overflow - 0.5f)
+            quad(s.m, {box.x_min, box.y_min + i * band, box.x_max, box.y_min + (i + 1) * band},
+                 nullptr, shaded);
+        if (view.offset > 0.5f)
+            quad(s.m, {box.x_min, box.y_max - (i + 1) * band, box.x_max, box.y_max - i * band},
+                 nullptr, shaded);
+    }
+    const float height = box.height();
+    const float length = std::max(kShortestThumb, height * height / (height + overflow));
+    const float top =
+        box.y_max - (height - length) * std::clamp(view.offset / overflow, 0.0f, 1.0f);
+    quad(s.m, {box.x_max - kThumbWidth, top - length, box.x_max, top}, nullptr,
+         shade({0.0f, 0.0f, 0.0f, 0.3f}, s));
 }
 
 // A row of a long list that lies wholly outside the list's rect is neither drawn nor hit. (A row
@@ -346,7 +376,7 @@ void ScenePainter::draw_caret(const SceneObject& o, const Box& box, const State&
 }
 
 void ScenePainter::draw_particles(const SceneObject& o, const Box& box, const State& s) {
-    if (!o.particles || o.particles->particles().empty()) return;
+    if (reduced_motion_ || !o.particles || o.particles->particles().empty()) return;
     const ParticleEffect& effect = *o.particles;
     const ParticleSettings& set = effect.settings;
     const Vec2 origin{box.x_min + o.rect.pivot.x * box.width(),

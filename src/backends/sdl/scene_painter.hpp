@@ -76,7 +76,8 @@ private:
     void gather_images(const SceneObject& o);
     int fitting_size(const TextElement& t, int size, float width);
     bool scrolled_out(const SceneObject& row, const State& list) const;
-    static Pose pose_of(const SceneObject& o);
+    Pose pose_of(const SceneObject& o) const;
+    void draw_scroll_indicator(const SceneObject& o, const Box& box, const State& s);
     Affine local_transform(const SceneObject& o, const Box& box) const;
     void draw_image(const SceneObject& o, const Box& box, const State& s);
     bool draw_shrunk(const std::string& id, const ImageInfo& image, const Affine& m, const Box& box,
@@ -114,6 +115,7 @@ private:
     CanvasFit fit_;
     PaintOptions options_;
     const Palette* palette_ = nullptr; // the scene's, for the paint under way
+    bool reduced_motion_ = false; // the scene's: fades only, no particles
     std::vector<HitTarget> targets_;
     std::vector<std::pair<const SceneObject*, float>> fills_; // slider fills seen this frame
     DisplayList list_;                                        // this frame's draw calls

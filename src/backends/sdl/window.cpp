@@ -254,6 +254,14 @@ void Window::resize(int width, int height) {
     SDL_SetWindowSize(window_, width, height);
 }
 
+void Window::toggle_fullscreen() {
+    SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool Window::fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
 void Window::present() {
     if (watch_) watch_({});
     SDL_RenderPresent(renderer_);

@@ -73,6 +73,9 @@ public:
     int refresh_rate() const; // of the display it is on; 60 when unknown
     void set_vsync(bool on);
     void resize(int width, int height);
+    // Full screen on the desktop's own mode (no mode switch), or back to the window as it was.
+    void toggle_fullscreen();
+    bool fullscreen() const;
     // Shows what was drawn: the whole back buffer, or only `rects` of the window's own surface
     // (where SDL's software renderer draws into it).
     void present();

@@ -38,6 +38,13 @@ struct Pose {
     float rotation = 0.0f; // degrees
 };
 
+// What is left of a pose under reduced motion: its fade, no moving, scaling or turning.
+inline Pose fade_only(const Pose& p) {
+    Pose kept;
+    kept.alpha = p.alpha;
+    return kept;
+}
+
 // Every clip the content defines, by state name.
 class AnimationLibrary {
 public:

@@ -37,6 +37,14 @@ public:
     // The element goes away (or is placed by hand): its movement ends where it is.
     void stop(const RectLayout& rect);
     void stop_all() { moves_.clear(); }
+    // Every move, those asked for from now on and those under way, ends at once: reduced motion.
+    void set_instant(bool instant) {
+        instant_ = instant;
+        if (instant)
+            for (Move& m : moves_)
+                m.seconds = 0.0f;
+    }
+    bool instant() const { return instant_; }
     bool running() const { return !moves_.empty(); }
     bool moving(const RectLayout& rect) const;
     std::size_t count() const { return moves_.size(); }
@@ -52,6 +60,7 @@ private:
         bool finished() const;
     };
     std::vector<Move> moves_;
+    bool instant_ = false;
 };
 
 } // namespace klipso

@@ -28,7 +28,25 @@ bool AudioSource::is_playing() const {
 
 void Mixer::set_float(std::string_view name, float value) {
     values_[std::string(name)] = value;
+    if (name == kMasterVolume) return send_volume();
     if (device_) device_->set_parameter(name, value);
+}
+
+void Mixer::set_muted(bool muted) {
+    if (muted == muted_) return;
+    muted_ = muted;
+    send_volume();
+}
+
+void Mixer::send_volume() {
+    if (!device_) return;
+    const auto volume = get_float(kMasterVolume);
+    if (muted_)
+        device_->set_parameter(kMasterVolume, kSilentVolume);
+    else if (volume)
+        device_->set_parameter(kMasterVolume, *volume);
+    else
+        device_->set_parameter(kMasterVolume, 0.0f); // full, as a device starts
 }
 
 std::optional<float> Mixer::get_float(std::string_view name) const {

@@ -18,6 +18,9 @@ struct AudioClip {
 
 class AudioSource;
 
+inline constexpr std::string_view kMasterVolume = "volume";
+inline constexpr float kSilentVolume = -80.0f;
+
 // The gain of the master volume in decibels: 0 dB is full, -80 dB and below (or NaN) is silence.
 float gain_of_decibels(float db);
 
@@ -27,7 +30,8 @@ public:
     virtual void play(const AudioSource& source) = 0;
     virtual void stop(const AudioSource& source) = 0;
     virtual bool is_playing(const AudioSource& source) const = 0;
-    // The mixer's exposed parameter; "volume" is the master volume in decibels.
+    // The mixer's exposed parameter; "volume" is the master volume in decibels (kSilentVolume and
+    // below is silence).
     virtual void set_parameter(std::string_view name, float value) = 0;
     // The source is going away: release whatever the device holds for it.
     virtual void forget(const AudioSource& source) = 0;
@@ -58,9 +62,16 @@ public:
     explicit Mixer(AudioDevice* device = nullptr) : device_(device) {}
     void set_float(std::string_view name, float value);
     std::optional<float> get_float(std::string_view name) const;
+    // Silences all sound without forgetting the volume: while muted the device hears the lowest
+    // master volume, and the volume set meanwhile comes back when the mute ends.
+    void set_muted(bool muted);
+    bool muted() const { return muted_; }
 
 private:
+    void send_volume();
+
     AudioDevice* device_;
+    bool muted_ = false;
     std::map<std::string, float, std::less<>> values_;
 };
 

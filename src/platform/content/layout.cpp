@@ -119,8 +119,10 @@ void build_object(SceneObject& o, const JsonField& f) {
         o.ensure_button().interactable = b->boolean_or("interactable", true);
     }
     if (auto sc = f.maybe("scroll")) {
-        sc->only({});
+        sc->only({"indicator", "ground"});
         o.scroll = std::make_unique<ScrollView>();
+        o.scroll->indicator = sc->boolean_or("indicator", false);
+        o.scroll->ground = sc->colour_or("ground", o.scroll->ground);
     }
     if (auto st = f.maybe("stack")) {
         st->only({"top", "gap"});

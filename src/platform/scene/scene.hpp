@@ -6,6 +6,7 @@
 #include "platform/anim/animation.hpp"
 #include "platform/anim/tween.hpp"
 #include "platform/audio/audio.hpp"
+#include "platform/scene/key_bindings.hpp"
 #include "platform/scene/routine.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/ui/palette.hpp"
@@ -204,6 +205,16 @@ public:
     // Colours and sprites swapped when the scene is drawn (the dark theme); none by default.
     void set_palette(const Palette* palette) { palette_ = palette; }
     const Palette* palette() const { return palette_; }
+    // Handlers of the keys that mean something here (a keyboard's back end presses them).
+    KeyBindings& keys() { return keys_; }
+    const KeyBindings& keys() const { return keys_; }
+    // For players who get sick of motion: elements move to their targets at once, and the window
+    // draws no particles and no pose but an animation's fade.
+    void set_reduced_motion(bool reduced) {
+        reduced_motion_ = reduced;
+        tweens_.set_instant(reduced);
+    }
+    bool reduced_motion() const { return reduced_motion_; }
     void application_paused();
     void before_save();
 
@@ -248,6 +259,8 @@ private:
     std::list<RoutineEntry> routines_;
     Tweens tweens_;
     const Palette* palette_ = nullptr;
+    KeyBindings keys_;
+    bool reduced_motion_ = false;
 };
 
 } // namespace klipso

@@ -126,6 +126,11 @@ struct InputField {
 // A scrolling list: its children move up by `offset`; drawing and hit-testing clip to its rect.
 struct ScrollView {
     float offset = 0.0f; // how far the children have moved up, from 0 to the overflow
+    // Shows that it scrolls (layout: "indicator": true): a thumb along its right edge while its
+    // children overflow, and its top and bottom edges fading into `ground` (the colour it lies
+    // on) where more lies beyond them, so no line ends sliced at a hard edge.
+    bool indicator = false;
+    Colour ground{1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 // Copies set one under the other in a list, from the list's top edge down: the first copy's top
