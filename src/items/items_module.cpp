@@ -7,6 +7,7 @@
 #include "items/crate_purchase.hpp"
 #include "items/item_bars.hpp"
 #include "items/item_details.hpp"
+#include "items/item_needs.hpp"
 #include "items/item_panel.hpp"
 #include "items/item_upgrade.hpp"
 #include "platform/content/content_dir.hpp"
@@ -136,6 +137,9 @@ void ItemsModule::install_items(Scene& scene) const {
     auto& panel = holder.add<itemek>(catalogue_);
     panel.click = &click;
     auto& details = w.object(paths::item_details).add<ItemDetails>();
+    auto& needs = w.object(paths::item_details).add<ItemNeeds>();
+    needs.click = &click;
+    needs.panel = &panel;
     for (std::size_t i = 0; i < kItemCount; ++i) {
         const ItemRow& row = catalogue_.items[i];
         const std::string n = std::to_string(row.number);
@@ -150,6 +154,7 @@ void ItemsModule::install_items(Scene& scene) const {
         slot.btn = &w.object(card + "/Card/Upgrade");
         slot.buttontext = w.text(card + "/Card/Upgrade/Label");
         details.cards.push_back(&w.object(card));
+        needs.cards.push_back({w.text(card + "/Card/Copies"), slot.displaycost});
         w.bind(entry, "open_item", [&details, i] { details.open(i); });
         w.bind(card + "/Card/Close", "close_item", [&details] { details.close(); });
 

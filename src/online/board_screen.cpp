@@ -126,7 +126,7 @@ void BoardScreen::show_boards(const std::vector<BoardSummary>& summaries) {
     const BoardStanding* me = nullptr;
     for (const auto& board : summaries)
         if (!me && board.source == BoardSource::Global) me = mine(board);
-    if (player) player->text = me ? me->name : player_name;
+    if (player) player->text = me ? me->name : (polish ? polish_player_name : player_name);
     std::string body;
     const BoardSource source = summaries.empty() ? BoardSource::Local : summaries.front().source;
     if (source == BoardSource::Loading) body = words.loading;

@@ -13,6 +13,7 @@ public:
     TextElement* boards = nullptr;
     TextElement* player = nullptr;
     std::string player_name;
+    std::string polish_player_name; // for Polish players, who are not called "You"
     // The tabs of the single boards, and the board each shows: the one on screen is marked.
     std::vector<SceneObject*> tabs;
     std::vector<std::string> tab_boards;

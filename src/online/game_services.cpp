@@ -20,14 +20,16 @@ std::array<std::string, 3> three_titles(const JsonField& list) {
 
 GameServicesSettings read_game_services_settings(const ContentDir& content) {
     const JsonField s = content.settings_section("game_services");
-    s.only({"provider", "service_name", "player_name", "scores_url", "leaderboard_biggest_level",
-            "leaderboard_likes", "leaderboard_subscribers", "board_titles", "board_titles_pl"});
+    s.only({"provider", "service_name", "player_name", "player_name_pl", "scores_url",
+            "leaderboard_biggest_level", "leaderboard_likes", "leaderboard_subscribers",
+            "board_titles", "board_titles_pl"});
     GameServicesSettings settings;
     settings.provider = s.at("provider").string();
     if (settings.provider != "local")
         s.at("provider").fail("unknown provider \"" + settings.provider + "\" (known: local)");
     settings.service_name = s.at("service_name").string();
     settings.player_name = s.at("player_name").string();
+    settings.polish_player_name = s.at("player_name_pl").string();
     settings.scores_url = s.at("scores_url").string();
     settings.ids = {s.at("leaderboard_biggest_level").string(), s.at("leaderboard_likes").string(),
                     s.at("leaderboard_subscribers").string()};

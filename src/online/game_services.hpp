@@ -26,6 +26,7 @@ struct GameServicesSettings {
     std::string provider; // "local": the only one so far
     std::string service_name;
     std::string player_name; // on the in-game board screen
+    std::string polish_player_name;
     std::string scores_url;  // a klipso-scores server for shared boards; empty: local boards
     LeaderboardIds ids;
     std::array<std::string, 3> titles; // of the boards, in the order of `ids`

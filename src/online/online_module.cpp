@@ -41,6 +41,7 @@ void OnlineModule::install_main(Scene& scene) {
     screen.boards = w.text(part("Boards"));
     screen.player = w.text(part("Player"));
     screen.player_name = settings_.player_name;
+    screen.polish_player_name = settings_.polish_player_name;
     screen.polish_titles = {settings_.polish_titles.begin(), settings_.polish_titles.end()};
     screen.close_label = w.text(part("Close"));
     w.bind(part("Close"), "close_boards", [&screen] { screen.close_boards(); });

@@ -3,6 +3,7 @@
 #include "core/click.hpp"
 #include "core/paths.hpp"
 #include "platform/scene/wiring.hpp"
+#include "shop/buy_look.hpp"
 #include "shop/gold_per_sec.hpp"
 #include "shop/item_manager.hpp"
 #include "shop/upgrade_manager.hpp"
@@ -42,6 +43,10 @@ Entry& add_entry(SceneObject& list, const Template& look, const std::string& nam
     entry.sound = &w.object(at + "Sound");
     w.audio(at + "Sound")->clip.id = row.sound;
     w.image(at + "Icon")->sprite.id = row.icon;
+    auto& button_look = o.add<BuyLook>();
+    button_look.entry = &entry;
+    button_look.required_level = row.level;
+    button_look.glyph = w.image(at + "Buy/Glyph");
     return entry;
 }
 

@@ -8,6 +8,7 @@
 #include "tubers/channel.hpp"
 #include "tubers/level.hpp"
 #include "tubers/savepostac.hpp"
+#include "tubers/tuber_looks.hpp"
 #include "ui/panel_switch.hpp"
 
 #include <cstdio>
@@ -37,6 +38,21 @@ SceneObject* object_with(const Wiring& w, const std::string& path,
                          Part* (Wiring::*part)(std::string_view) const) {
     (w.*part)(path);
     return &w.object(path);
+}
+
+// The active mark and the payable look of a card (its buy button is none on the starting slot).
+void add_look(const Wiring& w, const std::string& at, const TuberCard& card,
+              std::vector<std::int32_t> active_numbers, Image* buy) {
+    auto& look = w.object(kShopHolder).add<TuberLook>();
+    look.click = card.click;
+    look.active_numbers = std::move(active_numbers);
+    look.required_level = card.required_level;
+    look.price = card.cost_of_character;
+    look.buy = buy;
+    look.choose = w.image(at + "/Choose");
+    look.play_sign = &w.object(at + "/Choose/Icon");
+    look.active_label = &w.object(at + "/Choose/Active");
+    w.text(at + "/Choose/Active");
 }
 
 // The parts every card has, by their names in the template.
@@ -81,6 +97,7 @@ void add_shop_entry(const Wiring& w, SceneObject& panel, const Template& card,
     entry.slider = object_with(w, at + "/RatingBar", &Wiring::slider);
     w.bind(at + "/Buy", "KupPostac", [&entry] { entry.KupPostac(); });
     w.bind(at + "/Choose", "ustawpostac", [&entry] { entry.ustawpostac(); });
+    add_look(w, at, entry, {tuber.number}, w.image(at + "/Buy"));
 }
 
 // The starting slot is never bought: no buy button, no padlock, and until a starting Tuber is
@@ -103,6 +120,8 @@ void add_starting_slot(const Wiring& w, SceneObject& panel, const Template& card
     slot.required_level = table.starting_slot.required_level;
     slot.cost_of_character = table.starting_slot.cost;
     w.bind(at + "/Choose", "ustawpostac", [&slot] { slot.ustawpostac(); });
+    // Either starting Tuber (102 and 103 show their pictures on the main screen too).
+    add_look(w, at, slot, {kFirstStartingTuber, kSecondStartingTuber, 102, 103}, nullptr);
 }
 
 void install_shop(const Wiring& w, const SceneLayout& layout, const TuberTable& table,

@@ -149,6 +149,7 @@ TEST(LocalBoards, TheLeaderboardButtonShowsTheBoardsInGame) {
     play.press("ShowLeaderboard");
     EXPECT_TRUE(play.object("Overlays/Leaderboards").active_self());
     EXPECT_EQ(play.text("Overlays/Leaderboards/Title"), "Leaderboards");
+    EXPECT_EQ(play.text("Overlays/Leaderboards/Player"), "You");
     const std::string body = play.text("Overlays/Leaderboards/Boards");
     EXPECT_NE(body.find("Biggest level\nBest: 2"), std::string::npos) << body;
     EXPECT_NE(body.find("Subscribers\nBest: 162"), std::string::npos) << body;
@@ -174,6 +175,7 @@ TEST(LocalBoards, APolishPlayerSeesTheBoardScreenInPolish) {
     EXPECT_NE(body.find("Łapki\nNajlepszy: "), std::string::npos) << body;
     EXPECT_EQ(play.text("Overlays/Leaderboards/LikesTab"), "Łapki");
     EXPECT_EQ(play.text("Overlays/Leaderboards/Close"), "Zamknij");
+    EXPECT_EQ(play.text("Overlays/Leaderboards/Player"), "Ty") << "not \"You\"";
     play.press("ShowLeaderboardUIsubs");
     EXPECT_EQ(play.text("Overlays/Leaderboards/Title"), "Subskrypcje");
 }
