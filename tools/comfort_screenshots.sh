@@ -49,7 +49,9 @@ for language in 0 1; do
     "$(shot banner-after-menu-switch)" \
     "key 2" "frame 30" "scroll PerClick/List 500" "frame 2" "$(shot shop)" \
     "key 3" "frame 30" "press show_items" "frame 3" "press open_item@Item3" "frame 20" "$(shot item-needs)" \
-    "key Escape" "key 1" "frame 30" "press ShowLeaderboard" "frame 3" "$(shot leaderboards)" "quit"
+    "quit"
+  # On a fresh start: every fifth menu switch above brings an ad card over the screen.
+  run "$save" "frame 3" "press ShowLeaderboard" "frame 3" "$(shot leaderboards)" "quit"
 
   # Reduced motion: a menu change lands at once, a crate appears without its drop, no particles.
   run "$save" "set options.reduced_motion int 1" "set options.muted int 1" "frame 3" "tap 20" "frame 1" \
