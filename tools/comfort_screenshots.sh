@@ -3,7 +3,8 @@
 # window under Xvfb: <language>-<screen>.png. Each notation with very large coins and incomes,
 # reduced motion halfway through a menu's slide and a crate's drop, the keys in the
 # instructions, the Tuber list (the active Tuber, prices out of reach), the shop, an item's
-# detail card that cannot be upgraded yet, the board screen and a banner after a menu switch.
+# detail card that cannot be upgraded yet, the board screen, a banner after a menu switch and the
+# dark theme.
 # Usage: tools/comfort_screenshots.sh [BINARY] [FOLDER]   (defaults: build/klipso, screenshots/comfort/)
 set -euo pipefail
 bin="${1:-build/klipso}"
@@ -52,6 +53,14 @@ for language in 0 1; do
     "quit"
   # On a fresh start: every fifth menu switch above brings an ad card over the screen.
   run "$save" "frame 3" "press ShowLeaderboard" "frame 3" "$(shot leaderboards)" "quit"
+
+  # The dark theme: the display options and the instructions' fading edges and thumb.
+  dark="$work/$name-dark"
+  rm -rf "$dark" && cp -r "$save" "$dark"
+  run "$dark" "set motyw int 1" "quit"
+  run "$dark" "frame 3" "press open_settings" "press open_display" "frame 3" \
+    "$(shot dark-display-options)" "key Escape" "press open_instructions" "frame 3" \
+    "scroll Steps 300" "frame 2" "$(shot dark-instructions)" "quit"
 
   # Reduced motion: a menu change lands at once, a crate appears without its drop, no particles.
   run "$save" "set options.reduced_motion int 1" "set options.muted int 1" "frame 3" "tap 20" "frame 1" \

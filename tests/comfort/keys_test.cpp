@@ -19,8 +19,12 @@ void key(TestGame& play, std::string_view name) {
     play.frames(1);
 }
 
+constexpr int kSlideFrames = 24; // a menu's slide into the middle: 0.4 s at 60 frames a second
+
+// Once a slide had its time, the menu stands in the middle of the strip.
 bool menu_shown(TestGame& play, std::string_view menu) {
-    return play.object(menu).visible();
+    play.frames(kSlideFrames);
+    return play.object(menu).world_position().x == 0.0f;
 }
 
 TEST(Keys, OneToFourBringTheFourMenusAsTheirTabsDo) {

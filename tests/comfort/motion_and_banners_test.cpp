@@ -47,6 +47,15 @@ TEST(ReducedMotion, MovesEndAtOnceAndOnlyTheFadeOfAPoseIsLeft) {
     EXPECT_FALSE(play.scene().tweens().instant());
 }
 
+TEST(ReducedMotion, TheMenuStripLandsAtOnce) {
+    TestGame play({.first_run_done = true});
+    play.prefs().set_int(keys::reduced_motion, 1);
+    play.frames(1);
+    play.press("caseMenu_c");
+    play.frames(1);
+    EXPECT_EQ(play.object(paths::case_menu).world_position().x, 0.0f);
+}
+
 bool showing(TestGame& play, std::string_view banner) {
     const Animator& a = *play.object(banner).animator;
     return !a.is_in(BannerKeeper::kHiddenState) && a.normalized_time() < 1.0f;

@@ -201,9 +201,11 @@ void ScenePainter::draw_scroll_indicator(const SceneObject& o, const Box& box, c
     const ScrollView& view = *o.scroll;
     const float overflow = o.scroll_overflow();
     if (overflow <= 0.5f) return;
+    // The ground follows the theme as a plain colour block would.
+    const Colour ground = palette_ ? palette_->tint({}, view.ground) : view.ground;
     const float band = kFade / kBands;
     for (float i = 0; i < kBands; ++i) {
-        Colour c = view.ground;
+        Colour c = ground;
         c.a *= 1.0f - i / kBands;
         const SDL_Color shaded = shade(c, s);
         if (view.offset < overflow - 0.5f)
@@ -217,8 +219,10 @@ void ScenePainter::draw_scroll_indicator(const SceneObject& o, const Box& box, c
     const float length = std::max(kShortestThumb, height * height / (height + overflow));
     const float top =
         box.y_max - (height - length) * std::clamp(view.offset / overflow, 0.0f, 1.0f);
-    quad(s.m, {box.x_max - kThumbWidth, top - length, box.x_max, top}, nullptr,
-         shade({0.0f, 0.0f, 0.0f, 0.3f}, s));
+    const bool dark_ground = ground.r + ground.g + ground.b < 1.5f;
+    const Colour thumb =
+        dark_ground ? Colour{1.0f, 1.0f, 1.0f, 0.35f} : Colour{0.0f, 0.0f, 0.0f, 0.3f};
+    quad(s.m, {box.x_max - kThumbWidth, top - length, box.x_max, top}, nullptr, shade(thumb, s));
 }
 
 // A row of a long list that lies wholly outside the list's rect is neither drawn nor hit. (A row

@@ -34,7 +34,8 @@ TEST(KeysInTheWindow, DigitsBringTheMenusOnTheRowAndTheKeypad) {
                                                              {SDLK_KP_1, paths::main_menu}};
     for (const auto& [key, menu] : keys) {
         press_key(w, key);
-        EXPECT_TRUE(shown(w, menu)) << SDL_GetKeyName(key);
+        w.frames(24); // the menu's slide, 0.4 s
+        EXPECT_EQ(w.play().object(menu).world_position().x, 0.0f) << SDL_GetKeyName(key);
     }
 }
 
