@@ -33,6 +33,7 @@ constexpr ClosablePanel kPanels[] = {
     {paths::instructions, "close_instructions"},
     {paths::credits, "close_credits"},
     {paths::display_options, "close_display"},
+    {paths::reset_confirm, "cancel_reset"},
     {paths::gift_offer, "close_gift_offer"},
     {paths::double_coins_offer, "close_double_coins_offer"},
     {paths::channel_screen, "close_channel"},

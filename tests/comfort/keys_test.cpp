@@ -2,6 +2,7 @@
 // the menus, closing the topmost panel, and the mute of all sound.
 
 #include "comfort/shortcuts.hpp"
+#include "core/click.hpp"
 #include "core/keys.hpp"
 #include "core/paths.hpp"
 #include "platform/audio/audio.hpp"
@@ -59,6 +60,20 @@ TEST(Keys, EscapeClosesTheTopmostPanelFirstAndTheSettingsLast) {
     EXPECT_FALSE(open(paths::settings));
     key(play, "Escape"); // nothing open: nothing happens
     EXPECT_TRUE(menu_shown(play, paths::main_menu));
+}
+
+TEST(Keys, EscapeAnswersTheResetQuestionWithNo) {
+    TestGame play({.first_run_done = true});
+    play.component<Click>().gold = 5000.0f;
+    play.press("open_settings");
+    play.press("odnowa");
+    play.frames(1);
+    ASSERT_TRUE(play.object(paths::reset_confirm).visible());
+    key(play, "Escape");
+    EXPECT_FALSE(play.object(paths::reset_confirm).visible());
+    EXPECT_TRUE(play.object(paths::settings).visible());
+    play.frames(2);
+    EXPECT_EQ(play.component<Click>().gold, 5000.0f) << "nothing was reset";
 }
 
 TEST(Keys, WhileAPanelIsOpenTheMenuKeysWait) {
