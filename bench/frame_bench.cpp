@@ -72,5 +72,23 @@ BENCHMARK(BM_AbbreviatedCount);
 void BM_WholeNumber(benchmark::State& state) { over_values(state, [](float v) { return whole_number(v); }); }
 BENCHMARK(BM_WholeNumber);
 
+// The compact notations the player may choose for coins and incomes (1 short words, 2 scientific,
+// 3 engineering), over the same magnitudes.
+void BM_CompactNumber(benchmark::State& state) {
+    const Notation notation = notation_of(static_cast<std::int32_t>(state.range(0)));
+    over_values(state, [notation](float v) { return compact_number(v, notation); });
+}
+BENCHMARK(BM_CompactNumber)->DenseRange(1, 3)->ArgName("notation");
+
+// A frame of the main scene with very large coins in each notation (0: the game's own, which
+// shows the short form where its size ladder would go below a readable size).
+void BM_MainSceneFrameInNotation(benchmark::State& state) {
+    bench::BenchGame play;
+    play.game().prefs().set_int(keys::notation, static_cast<std::int32_t>(state.range(0)));
+    play.game().scene()->components_of<Click>().front()->gold = 4.56e19f;
+    for (auto _ : state) play.game().frame(1.0f / 60.0f);
+}
+BENCHMARK(BM_MainSceneFrameInNotation)->DenseRange(0, 3)->ArgName("notation");
+
 } // namespace
 } // namespace klipso
