@@ -34,7 +34,8 @@ std::vector<std::unique_ptr<GameModule>> make_modules(Game& game,
     modules.push_back(std::make_unique<AdsModule>(game.content())); // after the shop: its entries
     modules.push_back(std::make_unique<SettingsModule>(game.content()));
     modules.push_back(std::make_unique<LinksModule>(game.content()));
-    modules.push_back(std::make_unique<ComfortModule>()); // after the menus and panels: it keys them
+    // After the menus and panels: it keys them.
+    modules.push_back(std::make_unique<ComfortModule>());
     // Last: the statistics' routine runs after the passive income's.
     modules.push_back(std::make_unique<SavesModule>(game.content()));
     return modules;

@@ -34,6 +34,8 @@ constexpr ClosablePanel kPanels[] = {
     {paths::credits, "close_credits"},
     {paths::display_options, "close_display"},
     {paths::reset_confirm, "cancel_reset"},
+    {paths::statistics, "close_statistics"},
+    {paths::saves, "close_saves"},
     {paths::gift_offer, "close_gift_offer"},
     {paths::double_coins_offer, "close_double_coins_offer"},
     {paths::channel_screen, "close_channel"},

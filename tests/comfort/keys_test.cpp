@@ -62,6 +62,25 @@ TEST(Keys, EscapeClosesTheTopmostPanelFirstAndTheSettingsLast) {
     EXPECT_TRUE(menu_shown(play, paths::main_menu));
 }
 
+TEST(Keys, EscapeLeavesEachPanelOfTheSettingsBackToTheSettings) {
+    const std::pair<const char*, std::string_view> panels[] = {
+        {"open_instructions", paths::instructions},
+        {"open_credits", paths::credits},
+        {"open_display", paths::display_options},
+        {"open_statistics", paths::statistics},
+        {"open_saves", paths::saves}};
+    for (const auto& [open, panel] : panels) {
+        TestGame play({.first_run_done = true});
+        play.press("open_settings");
+        play.press(open);
+        play.frames(1);
+        ASSERT_TRUE(play.object(panel).visible()) << open;
+        key(play, "Escape");
+        EXPECT_FALSE(play.object(panel).visible()) << open;
+        EXPECT_TRUE(play.object(paths::settings).visible()) << open;
+    }
+}
+
 TEST(Keys, EscapeAnswersTheResetQuestionWithNo) {
     TestGame play({.first_run_done = true});
     play.component<Click>().gold = 5000.0f;
