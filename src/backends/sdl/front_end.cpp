@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <set>
 #include <thread>
+#include <utility>
 
 namespace klipso::sdl {
 
@@ -170,6 +171,13 @@ void FrontEnd::poll_events() {
     for (; !waited_.empty(); waited_.pop_front())
         handle(waited_.front());
     SDL_Event e;
+    // Reading the display's connection is a good part of an idle frame; the wait did it a moment
+    // ago, and what arrives since ends the next wait at once.
+    if (std::exchange(just_pumped_, false)) {
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+            handle(e);
+        return;
+    }
     while (SDL_PollEvent(&e))
         handle(e);
 }
@@ -268,6 +276,7 @@ bool FrontEnd::wait() {
         if (left <= Clock::duration::zero()) return false;
         const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
         SDL_Event e;
+        just_pumped_ = true;
         if (!SDL_WaitEventTimeout(&e, static_cast<int>(std::max<decltype(ms)>(ms, 1)))) continue;
         waited_.push_back(e);
         if (wakes_the_loop(e)) return true;

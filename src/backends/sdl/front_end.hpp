@@ -120,6 +120,7 @@ private:
     std::chrono::steady_clock::time_point last_step_{};
     std::chrono::steady_clock::time_point next_due_{};
     std::deque<SDL_Event> waited_; // taken from SDL's queue while waiting; the next frame's first
+    bool just_pumped_ = false;     // the wait read the window's events last: no need to again
 };
 
 } // namespace klipso::sdl
