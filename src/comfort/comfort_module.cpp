@@ -9,6 +9,7 @@
 #include "platform/scene/wiring.hpp"
 #include "shop/gold_per_sec.hpp"
 #include "ui/panel_switch.hpp"
+#include "ui/themes.hpp"
 
 #include <array>
 
@@ -72,6 +73,7 @@ MuteChoice& install_choices(const Wiring& w) {
 
     auto& motion = w.object(kHolder).add<MotionChoice>();
     motion.look = switch_look(w, card + "/MotionRow/MotionButton");
+    motion.drifting.push_back(&w.component<movingtlo>(paths::background));
     w.bind(card + "/MotionRow/MotionButton", "toggle_reduced_motion",
            [&motion] { motion.toggle_reduced_motion(); });
 

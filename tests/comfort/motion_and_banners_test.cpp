@@ -56,6 +56,19 @@ TEST(ReducedMotion, TheMenuStripLandsAtOnce) {
     EXPECT_EQ(play.object(paths::case_menu).world_position().x, 0.0f);
 }
 
+TEST(ReducedMotion, TheBackgroundStandsStillUntilMotionComesBack) {
+    TestGame play({.first_run_done = true});
+    const auto x = [&] { return play.object(paths::background).rect.position.x; };
+    play.prefs().set_int(keys::reduced_motion, 1);
+    play.frames(1);
+    const float still = x();
+    play.frames(120);
+    EXPECT_EQ(x(), still);
+    play.prefs().set_int(keys::reduced_motion, 0);
+    play.frames(120);
+    EXPECT_NE(x(), still) << "it drifts again";
+}
+
 bool showing(TestGame& play, std::string_view banner) {
     const Animator& a = *play.object(banner).animator;
     return !a.is_in(BannerKeeper::kHiddenState) && a.normalized_time() < 1.0f;
