@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -76,6 +77,14 @@ private:
 Json read_json_file(const std::filesystem::path& file, const std::string& shown_name) {
     std::ifstream in(file);
     if (!in) throw ContentError(shown_name, "", "cannot be read (missing or not readable)");
+    // A good file is parsed once, without the tracker's cost; only a bad one is read again to
+    // name the field the parser stopped at.
+    try {
+        return Json::parse(in, nullptr, true, /*ignore_comments=*/true);
+    } catch (const Json::exception&) {
+    }
+    in.clear();
+    in.seekg(0);
     FieldTracker tracker;
     try {
         return Json::parse(
@@ -94,8 +103,76 @@ Json read_json_file(const std::filesystem::path& file, const std::string& shown_
     }
 }
 
+// One step of a field's path; the text is built only when a fault names it.
+struct JsonField::PathStep {
+    std::shared_ptr<const PathStep> parent;
+    std::string key; // a member's name, or the whole path of the first field
+    std::size_t index = 0;
+    enum Kind : std::uint8_t { Start, Member, Element } kind = Start;
+};
+
+JsonField::JsonField(const Json& node, std::string file, std::string path)
+    : node_(&node), file_(std::make_shared<const std::string>(std::move(file))),
+      path_(path.empty() ? nullptr
+                         : std::make_shared<const PathStep>(PathStep{nullptr, std::move(path)})) {}
+
+JsonField::JsonField(const Json& node, std::string file, std::string path, const Json* overlay,
+                     std::string overlay_file)
+    : JsonField(node, std::move(file), std::move(path)) {
+    overlay_ = overlay;
+    overlay_file_ = std::make_shared<const std::string>(std::move(overlay_file));
+}
+
+const std::string& JsonField::file() const {
+    static const std::string none;
+    const auto& f = overlay_ ? overlay_file_ : file_;
+    return f ? *f : none;
+}
+
+std::string JsonField::path() const {
+    std::vector<const PathStep*> steps;
+    for (const PathStep* s = path_.get(); s; s = s->parent.get())
+        steps.push_back(s);
+    std::string out;
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+        const PathStep& s = **it;
+        if (s.kind == PathStep::Element)
+            out += "[" + std::to_string(s.index) + "]";
+        else
+            out += (out.empty() || s.kind == PathStep::Start ? "" : ".") + s.key;
+    }
+    return out;
+}
+
+JsonField JsonField::child(const Json& node, std::shared_ptr<const PathStep> step,
+                           const Json* overlay) const {
+    JsonField f(*this);
+    f.node_ = &node;
+    f.path_ = std::move(step);
+    f.overlay_ = overlay;
+    return f;
+}
+
+JsonField JsonField::member(const Json& node, std::string_view key, const Json* overlay) const {
+    return child(
+        node,
+        std::make_shared<const PathStep>(PathStep{path_, std::string(key), 0, PathStep::Member}),
+        overlay);
+}
+
+std::string JsonField::member_path(std::string_view key) const {
+    std::string p = path();
+    return p.empty() ? std::string(key) : p + "." + std::string(key);
+}
+
+const std::string& JsonField::member_file(const Json* overlay) const {
+    static const std::string none;
+    const auto& f = overlay ? overlay_file_ : file_;
+    return f ? *f : none;
+}
+
 void JsonField::fail(const std::string& problem) const {
-    throw ContentError(file(), path_, problem);
+    throw ContentError(file(), path(), problem);
 }
 
 const Json* JsonField::overlay_member(std::string_view key) const {
@@ -118,11 +195,11 @@ bool JsonField::has(std::string_view key) const {
 
 JsonField JsonField::at(std::string_view key) const {
     expect_object();
-    const std::string sub = path_.empty() ? std::string(key) : path_ + "." + std::string(key);
     const Json* overlay = overlay_member(key);
     auto it = node_->find(key);
-    if (it == node_->end()) throw ContentError(overlay ? overlay_file_ : file_, sub, "is missing");
-    return child(*it, sub, overlay);
+    if (it == node_->end())
+        throw ContentError(member_file(overlay), member_path(key), "is missing");
+    return member(*it, key, overlay);
 }
 
 std::optional<JsonField> JsonField::maybe(std::string_view key) const {
@@ -137,7 +214,8 @@ JsonField JsonField::at(std::size_t index) const {
     const Json* overlay = overlay_ && overlay_->is_array() && index < overlay_->size()
                               ? &(*overlay_)[index]
                               : nullptr;
-    return child((*node_)[index], path_ + "[" + std::to_string(index) + "]", overlay);
+    auto step = std::make_shared<const PathStep>(PathStep{path_, {}, index, PathStep::Element});
+    return child((*node_)[index], std::move(step), overlay);
 }
 
 std::size_t JsonField::size() const {
@@ -151,11 +229,9 @@ void JsonField::only(std::initializer_list<std::string_view> allowed) const {
         bool known = false;
         for (auto a : allowed)
             known = known || it.key() == a;
-        if (!known) {
-            const std::string sub = path_.empty() ? it.key() : path_ + "." + it.key();
-            throw ContentError(overlay_member(it.key()) ? overlay_file_ : file_, sub,
+        if (!known)
+            throw ContentError(member_file(overlay_member(it.key())), member_path(it.key()),
                                "is not a field this file can have");
-        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -21,19 +22,16 @@ Json read_json_file(const std::filesystem::path& file, const std::string& shown_
 
 class JsonField {
 public:
-    JsonField(const Json& node, std::string file, std::string path)
-        : node_(&node), file_(std::move(file)), path_(std::move(path)) {}
+    JsonField(const Json& node, std::string file, std::string path);
     // A node merged from two files: where `overlay` (the same place in the second file) has the
     // field, faults name `overlay_file` instead.
     JsonField(const Json& node, std::string file, std::string path, const Json* overlay,
-              std::string overlay_file)
-        : node_(&node), file_(std::move(file)), path_(std::move(path)), overlay_(overlay),
-          overlay_file_(std::move(overlay_file)) {}
+              std::string overlay_file);
 
     const Json& node() const { return *node_; }
     // The file this field comes from.
-    const std::string& file() const { return overlay_ ? overlay_file_ : file_; }
-    const std::string& path() const { return path_; }
+    const std::string& file() const;
+    std::string path() const;
 
     bool has(std::string_view key) const;
     JsonField at(std::string_view key) const; // required member
@@ -65,15 +63,19 @@ public:
 private:
     template <class T, class Read>
     T value_or(std::string_view key, T fallback, Read read) const;
-    JsonField child(const Json& node, std::string path, const Json* overlay) const {
-        return JsonField(node, file_, std::move(path), overlay, overlay_file_);
-    }
+    struct PathStep;
+    JsonField child(const Json& node, std::shared_ptr<const PathStep> step,
+                    const Json* overlay) const;
+    JsonField member(const Json& node, std::string_view key, const Json* overlay) const;
+    std::string member_path(std::string_view key) const;
+    const std::string& member_file(const Json* overlay) const;
     const Json* overlay_member(std::string_view key) const;
+    // Shared by a file's fields: reading a field copies no text.
     const Json* node_;
-    std::string file_;
-    std::string path_;
+    std::shared_ptr<const std::string> file_;
+    std::shared_ptr<const PathStep> path_;
     const Json* overlay_ = nullptr;
-    std::string overlay_file_;
+    std::shared_ptr<const std::string> overlay_file_;
 };
 
 } // namespace klipso
