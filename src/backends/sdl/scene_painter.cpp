@@ -316,8 +316,8 @@ void ScenePainter::draw_text(const SceneObject& o, const Box& box, const State& 
     const Colour colour = palette_ ? palette_->text(t.colour) : t.colour;
     const SDL_Color c = shade(colour, s);
     if (c.a == 0) return;
-    TextKey key;
-    key.text = t.text;
+    TextKey& key = text_key_;
+    key.text.assign(t.text);
     key.pixel_size = static_cast<int>(std::lround(t.font_size * fit_.scale));
     if (t.shrink_to_fit) key.pixel_size = fitting_size(t, key.pixel_size, box.width() * fit_.scale);
     key.rgb = rgb_of(colour);
@@ -345,9 +345,12 @@ void ScenePainter::draw_text(const SceneObject& o, const Box& box, const State& 
 // The largest pixel size up to `size` at which the text's one line fits `width` pixels; measured
 // once for each text and box, since measuring takes the font's shaping.
 int ScenePainter::fitting_size(const TextElement& t, int size, float width) {
-    std::string key = t.text;
+    std::string& key = fitted_key_;
+    key.assign(t.text);
     key += '\0';
-    key += std::to_string(size) + (t.bold ? "b" : "r") + std::to_string(std::lround(width));
+    key += std::to_string(size);
+    key += t.bold ? 'b' : 'r';
+    key += std::to_string(std::lround(width));
     if (auto it = fitted_.find(key); it != fitted_.end()) return it->second;
     if (fitted_.size() > 1024) fitted_.clear();
     for (int tries = 0; tries < 4 && size > 1; ++tries) {
@@ -356,7 +359,7 @@ int ScenePainter::fitting_size(const TextElement& t, int size, float width) {
         size = std::max(1, std::min(size - 1, static_cast<int>(static_cast<float>(size) * width /
                                                                static_cast<float>(drawn))));
     }
-    fitted_.emplace(std::move(key), size);
+    fitted_.emplace(key, size);
     return size;
 }
 

@@ -14,6 +14,7 @@
 #include "backends/sdl/display_list.hpp"
 #include "backends/sdl/image_cache.hpp"
 #include "backends/sdl/retained_frame.hpp"
+#include "backends/sdl/text_cache.hpp"
 #include "platform/scene/scene.hpp"
 
 #include <SDL2/SDL.h>
@@ -21,8 +22,6 @@
 #include <vector>
 
 namespace klipso::sdl {
-
-class TextCache;
 
 // Something drawn this frame that reacts to the pointer.
 struct HitTarget {
@@ -115,7 +114,7 @@ private:
     CanvasFit fit_;
     PaintOptions options_;
     const Palette* palette_ = nullptr; // the scene's, for the paint under way
-    bool reduced_motion_ = false; // the scene's: fades only, no particles
+    bool reduced_motion_ = false;      // the scene's: fades only, no particles
     std::vector<HitTarget> targets_;
     std::vector<std::pair<const SceneObject*, float>> fills_; // slider fills seen this frame
     DisplayList list_;                                        // this frame's draw calls
@@ -125,6 +124,9 @@ private:
     bool gathering_ = false;            // walking only to find images to decode ahead
     std::vector<std::string> to_decode_;
     std::unordered_map<std::string, int> fitted_; // text, size and width -> the size that fits
+    // Kept between texts and frames, so a text drawn again as it was allocates nothing.
+    TextKey text_key_;
+    std::string fitted_key_;
     SDL_Rect clip_{0, 0, 0, 0};
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
