@@ -124,9 +124,7 @@ JsonField::JsonField(const Json& node, std::string file, std::string path, const
 }
 
 const std::string& JsonField::file() const {
-    static const std::string none;
-    const auto& f = overlay_ ? overlay_file_ : file_;
-    return f ? *f : none;
+    return member_file(overlay_);
 }
 
 std::string JsonField::path() const {
