@@ -251,13 +251,13 @@ def main():
               f"{'threads':>7}")
         row = "{:<10} {:>6.2f} {:>6.2f} {:>7.2f} {:>7.2f} {:>7.1f} {:>7d}"
         print(row.format("blank", floor[0], floor[1], floor[0] + floor[1], floor[0] + floor[1],
-                         floor[2], floor[3]))
+                         floor[2], round(floor[3])))
         for case in cases:
             if case == "start":
                 continue
             runs = [measure(game(r), env, x, case, args.seconds) for r in range(args.repeat)]
             g, xs, pss, count = median_of(runs)
-            print(row.format(case, g, xs, g + xs, floor[0] + floor[1], pss, int(count)),
+            print(row.format(case, g, xs, g + xs, floor[0] + floor[1], pss, round(count)),
                   flush=True)
         if "start" in cases:
             script = os.path.join(work, "first-frame")
