@@ -41,3 +41,25 @@ if gold < last:
 print(int(gold))
 PY
 }
+# feed_taps FIFO: a writer in the background that keeps the game reading FIFO tapping ($feeder).
+feed_taps() {
+  ( echo 'get lvl'; while :; do printf 'tap 7\nframe\n'; done ) >"$1" 2>/dev/null &
+  feeder=$!
+}
+# kill_at_random PID RUNNER: SIGKILL for the game at a random moment of the next two seconds, then
+# RUNNER (what started it) and the feeder are reaped.
+kill_at_random() {
+  sleep "$((RANDOM % 2)).$((RANDOM % 10))"
+  kill -9 "$1" 2>/dev/null || true
+  wait "$2" 2>/dev/null || true
+  kill "$feeder" 2>/dev/null || true
+  wait "$feeder" 2>/dev/null || true
+}
+# check_round DIR ROUND LAST_GOLD: the save a kill left opens, is not set aside as damaged and
+# passes check_killed_save; prints its coins.
+check_round() {
+  local state
+  state=$(printf 'prefs\nquit\n' | "$BIN" --headless --data-dir "$1" --script -) || fail "round $2: the save did not open"
+  if ls "$1" | grep -q damaged; then fail "round $2: the save was damaged"; fi
+  check_killed_save "$state" "$3" "$2"
+}

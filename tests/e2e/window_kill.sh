@@ -15,17 +15,10 @@ for round in $(seq 6); do
   xvfb-run -a -s "-screen 0 540x960x24" bash -c 'echo $$ >"$0"; exec "$@"' "$WORK/pid" \
     "$BIN" --data-dir "$dir" --seed "$round" --script "$fifo" >"$WORK/out$round" 2>&1 &
   runner=$!
-  ( echo 'get lvl'; while :; do printf 'tap 7\nframe\n'; done ) >"$fifo" 2>/dev/null &
-  feeder=$!
+  feed_taps "$fifo"
   wait_for_line "$WORK/out$round"
-  sleep "$((RANDOM % 2)).$((RANDOM % 10))"
-  kill -9 "$(cat "$WORK/pid")" 2>/dev/null || true
-  wait "$runner" 2>/dev/null || true
-  kill "$feeder" 2>/dev/null || true
-  wait "$feeder" 2>/dev/null || true
-  state=$(printf 'prefs\nquit\n' | "$BIN" --headless --data-dir "$dir" --script -) || fail "round $round: the save did not open"
-  ls "$dir" | grep -q damaged && fail "round $round: the save was damaged"
-  last_gold=$(check_killed_save "$state" "$last_gold" "$round") || fail "see above"
+  kill_at_random "$(cat "$WORK/pid")" "$runner"
+  last_gold=$(check_round "$dir" "$round" "$last_gold") || fail "see above"
 done
 [ "${last_gold%.*}" -gt 0 ] || fail "no progress was ever saved"
 echo ok
