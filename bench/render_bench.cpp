@@ -140,6 +140,11 @@ BENCHMARK(BM_MainSceneDrawWhole)
     ->ArgNames({"returning", "opengl"})
     ->Unit(benchmark::kMicrosecond);
 
+void hold_background_still(WindowBench& w) {
+    for (movingtlo* background : w.game().scene()->components_of<movingtlo>())
+        background->speed = 0.0f;
+}
+
 const Button* tuber_of(WindowBench& w) {
     const Button* tuber = nullptr;
     w.game().scene()->visit([&](SceneObject& o) {
@@ -151,10 +156,12 @@ const Button* tuber_of(WindowBench& w) {
 // The frame a tap on the Tuber lands in: the texts it changes, its particles and those of the
 // taps before, now and then a level-up panel. /between:5 is a player tapping ten times a second
 // (the five frames between taps run untimed); /between:0 taps in every frame, sixty a second,
-// the taps' particles piling up.
+// the taps' particles piling up. /drift:1 has the background drifting as it does for a player
+// (a whole pixel every 15 frames); /drift:0 holds it still.
 void BM_TappingFrame(benchmark::State& state) {
-    WindowBench w(Player::Returning, state.range(1) != 0);
+    WindowBench w(Player::Returning, state.range(2) != 0);
     if (!w.ready(state)) return;
+    if (state.range(1) == 0) hold_background_still(w);
     const Button* tuber = tuber_of(w);
     if (!tuber) return state.SkipWithError("nothing to tap");
     const auto between = state.range(0);
@@ -175,8 +182,8 @@ void BM_TappingFrame(benchmark::State& state) {
     label(state, w);
 }
 BENCHMARK(BM_TappingFrame)
-    ->ArgsProduct({{0, 5}, {0, 1}})
-    ->ArgNames({"between", "opengl"})
+    ->ArgsProduct({{0, 5}, {0, 1}, {0, 1}})
+    ->ArgNames({"between", "drift", "opengl"})
     ->Unit(benchmark::kMicrosecond);
 
 void press(WindowBench& w, const char* handler) {
@@ -248,8 +255,7 @@ BENCHMARK(BM_SlidingFrame)->Arg(0)->Arg(1)->ArgName("opengl")->Unit(benchmark::k
 void BM_IdleFrame(benchmark::State& state) {
     WindowBench w(Player::New, state.range(0) != 0);
     if (!w.ready(state)) return;
-    for (movingtlo* background : w.game().scene()->components_of<movingtlo>())
-        background->speed = 0.0f; // its drift is a change every few frames
+    hold_background_still(w); // its drift is a change every few frames
     int presents = 0;
     w.front().window().watch_presents([&presents](const std::vector<SDL_Rect>&) { ++presents; });
     const auto before = w.front().texts().rasterisations();
@@ -262,6 +268,36 @@ void BM_IdleFrame(benchmark::State& state) {
     label(state, w);
 }
 BENCHMARK(BM_IdleFrame)->Arg(0)->Arg(1)->ArgName("opengl")->Unit(benchmark::kMicrosecond);
+
+// A frame of the main screen at rest in which the drifting background moves by a whole pixel (it
+// does so about four times a second): drawn and presented only where the background shows.
+void BM_DriftStepFrame(benchmark::State& state) {
+    WindowBench w(Player::Returning, state.range(0) != 0);
+    if (!w.ready(state)) return;
+    for (movingtlo* background : w.game().scene()->components_of<movingtlo>())
+        background->speed = 60.0f; // a pixel a frame
+    long long presented = 0;
+    w.front().window().watch_presents([&](const std::vector<SDL_Rect>& rects) {
+        const sdl::Window& win = w.front().window();
+        if (rects.empty())
+            presented += static_cast<long long>(win.pixel_width()) * win.pixel_height();
+        for (const SDL_Rect& r : rects)
+            presented += static_cast<long long>(r.w) * r.h;
+    });
+    double pixels = 0;
+    for (auto _ : state) {
+        w.front().frame(1.0f / 60.0f);
+        pixels += static_cast<double>(w.front().painter().retained().last_redrawn_pixels());
+    }
+    w.front().window().watch_presents({});
+    count_drawing(state, w);
+    state.counters["redrawn_pixels"] =
+        benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
+    state.counters["presented_pixels"] =
+        benchmark::Counter(static_cast<double>(presented), benchmark::Counter::kAvgIterations);
+    label(state, w);
+}
+BENCHMARK(BM_DriftStepFrame)->Arg(0)->Arg(1)->ArgName("opengl")->Unit(benchmark::kMicrosecond);
 
 // What the cached texts alone cost: every text of the scene blitted from its texture.
 void BM_CachedTextBlits(benchmark::State& state) {
