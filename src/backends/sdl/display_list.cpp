@@ -12,7 +12,12 @@ namespace {
 // of the middle counts as changed (the cost of matching grows with the product of the lengths).
 constexpr std::size_t kMostMatchedPairs = 1 << 18;
 // Each region is a pass over the list: beyond this many, the nearest are joined.
-constexpr std::size_t kMostRegions = 8;
+constexpr std::size_t kMostRegions = 32;
+// Pixels drawn for nothing that cost about what another region costs: on the software renderer,
+// and where a scissor clips (a GPU draws pixels cheaply, but each change of scissor splits its
+// batch of draws).
+constexpr long long kJoinWaste = 4096;
+constexpr long long kJoinWasteScissor = 1 << 17;
 
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
     h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
@@ -101,44 +106,132 @@ bool whole(float v) {
     return v == std::floor(v);
 }
 
-void add_region(std::vector<SDL_Rect>& regions, SDL_Rect r) {
-    if (empty(r)) return;
-    for (std::size_t k = 0; k < regions.size();) {
-        if (touching(regions[k], r)) {
-            r = united(regions[k], r);
-            regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(k));
-            k = 0;
-        } else {
-            ++k;
-        }
-    }
-    regions.push_back(r);
+// The pixels a fill on `to` sets on every renderer: SDL's software renderer cuts the corner and
+// the size to whole pixels, OpenGL takes the pixels whose centres lie inside.
+SDL_Rect filled_surely(const SDL_FRect& to) {
+    const auto first = [](float v) { return static_cast<int>(std::ceil(v)); };
+    const auto end = [](float from, float size) {
+        return std::min(static_cast<int>(std::floor(from + size)),
+                        static_cast<int>(from) + static_cast<int>(size));
+    };
+    const int x0 = first(to.x), y0 = first(to.y);
+    return {x0, y0, end(to.x, to.w) - x0, end(to.y, to.h) - y0};
 }
 
 long long area(const SDL_Rect& r) {
     return static_cast<long long>(r.w) * r.h;
 }
 
-// Touching regions become one; past the most regions, the two that waste the least area when
-// joined are joined, again and again.
-std::vector<SDL_Rect> merged(const std::vector<SDL_Rect>& regions) {
-    std::vector<SDL_Rect> out;
-    for (const SDL_Rect& r : regions)
-        add_region(out, r);
-    while (out.size() > kMostRegions) {
-        std::size_t best_a = 0, best_b = 1;
-        long long least = -1;
-        for (std::size_t a = 0; a < out.size(); ++a)
-            for (std::size_t b = a + 1; b < out.size(); ++b) {
-                const long long waste = area(united(out[a], out[b])) - area(out[a]) - area(out[b]);
-                if (least < 0 || waste < least) least = waste, best_a = a, best_b = b;
-            }
-        const SDL_Rect joined = united(out[best_a], out[best_b]);
-        out.erase(out.begin() + static_cast<std::ptrdiff_t>(best_b));
-        out.erase(out.begin() + static_cast<std::ptrdiff_t>(best_a));
-        add_region(out, joined);
+bool overlapping(const SDL_Rect& a, const SDL_Rect& b) {
+    return SDL_HasIntersection(&a, &b) == SDL_TRUE;
+}
+
+// The parts of `r` outside `hole` (none, one, or up to four bands), appended to `out`.
+void subtract(const SDL_Rect& r, const SDL_Rect& hole, std::vector<SDL_Rect>& out) {
+    SDL_Rect cut{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&r, &hole, &cut)) {
+        out.push_back(r);
+        return;
     }
-    return out;
+    const int right = r.x + r.w, bottom = r.y + r.h;
+    const int cut_right = cut.x + cut.w, cut_bottom = cut.y + cut.h;
+    if (cut.y > r.y) out.push_back({r.x, r.y, r.w, cut.y - r.y});
+    if (cut_bottom < bottom) out.push_back({r.x, cut_bottom, r.w, bottom - cut_bottom});
+    if (cut.x > r.x) out.push_back({r.x, cut.y, cut.x - r.x, cut.h});
+    if (cut_right < right) out.push_back({cut_right, cut.y, right - cut_right, cut.h});
+}
+
+// Where a frame is drawn again: rects that never overlap (a region drawn twice would blend its
+// see-through ops twice). Each region costs a pass over the list and the draw calls of all it
+// touches, so two regions side by side or overlapping become the rect around both when the
+// pixels that adds cost less than that.
+class Regions {
+public:
+    explicit Regions(long long join_waste) : join_waste_(join_waste) {}
+
+    void add(SDL_Rect r) {
+        if (empty(r)) return;
+        for (bool joined = true; joined;) {
+            joined = false;
+            for (std::size_t k = 0; k < rects_.size() && !joined; ++k)
+                if (touching(rects_[k], r) && waste(rects_[k], r) <= join_waste_) {
+                    r = united(rects_[k], r);
+                    rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(k));
+                    joined = true;
+                }
+        }
+        parts_.assign(1, r);
+        for (const SDL_Rect& region : rects_) {
+            if (!overlapping(region, r)) continue;
+            rest_.clear();
+            for (const SDL_Rect& p : parts_)
+                subtract(p, region, rest_);
+            parts_.swap(rest_);
+        }
+        rects_.insert(rects_.end(), parts_.begin(), parts_.end());
+    }
+
+    // Regions that overlap (one grew) become one.
+    void join_overlapping() {
+        for (std::size_t a = 0; a < rects_.size(); ++a)
+            for (std::size_t b = a + 1; b < rects_.size();)
+                if (overlapping(rects_[a], rects_[b])) {
+                    rects_[a] = united(rects_[a], rects_[b]);
+                    rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(b));
+                    b = a + 1; // the grown region may reach one passed already
+                } else {
+                    ++b;
+                }
+    }
+
+    // Past `most` regions, the two that waste the least when joined are joined, again and again.
+    void cap(std::size_t most) {
+        while (rects_.size() > most) {
+            std::size_t best_a = 0, best_b = 1;
+            long long least = -1;
+            for (std::size_t a = 0; a < rects_.size(); ++a)
+                for (std::size_t b = a + 1; b < rects_.size(); ++b)
+                    if (const long long w = waste(rects_[a], rects_[b]); least < 0 || w < least)
+                        least = w, best_a = a, best_b = b;
+            rects_[best_a] = united(rects_[best_a], rects_[best_b]);
+            rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(best_b));
+            join_overlapping();
+        }
+    }
+
+    std::vector<SDL_Rect>& rects() { return rects_; }
+
+private:
+    // The pixels in the rect around both that neither holds.
+    static long long waste(const SDL_Rect& a, const SDL_Rect& b) {
+        return area(united(a, b)) - area(a) - area(b) + area(intersection(a, b));
+    }
+
+    long long join_waste_;
+    std::vector<SDL_Rect> rects_, parts_, rest_;
+};
+
+// The bounds of the ops of `list` not `kept`, less what kept opaque ops drawn after them cover:
+// those pixels are set last by the same op in both frames, so they did not change.
+void add_unkept(Regions& regions, const DisplayList& list, const std::vector<bool>& kept,
+                const SDL_Rect& output) {
+    std::vector<SDL_Rect> above, parts, rest;
+    for (std::size_t i = list.size(); i-- > 0;) {
+        if (kept[i]) {
+            if (const SDL_Rect drawn = list.overwritten(i); !empty(drawn)) above.push_back(drawn);
+            continue;
+        }
+        parts.assign(1, intersection(list.ops()[i].bounds, output));
+        for (const SDL_Rect& hole : above) {
+            rest.clear();
+            for (const SDL_Rect& p : parts)
+                subtract(p, hole, rest);
+            parts.swap(rest);
+            if (parts.empty()) break;
+        }
+        for (const SDL_Rect& p : parts)
+            regions.add(p);
+    }
 }
 
 // Grows `region` until every op it touches that cannot be cut by a clip lies wholly inside it.
@@ -279,14 +372,68 @@ void DisplayList::find_covered() {
         DrawOp& op = ops_[i];
         op.covered = std::any_of(above.begin(), above.end(),
                                  [&op](const SDL_Rect& r) { return inside(op.bounds, r); });
-        // Only a rect on whole pixels is drawn exactly as given by every renderer.
-        const bool opaque = op.blend == SDL_BLENDMODE_NONE && op.kind != DrawOp::Kind::Mesh &&
-                            whole(op.to.x) && whole(op.to.y) && whole(op.to.w) && whole(op.to.h);
-        if (!opaque || op.covered) continue;
-        const SDL_Rect drawn{static_cast<int>(op.to.x), static_cast<int>(op.to.y),
-                             static_cast<int>(op.to.w), static_cast<int>(op.to.h)};
-        above.push_back(intersection(drawn, op.clip));
+        if (op.covered) continue;
+        if (const SDL_Rect drawn = overwritten(i); !empty(drawn)) above.push_back(drawn);
     }
+}
+
+SDL_Rect DisplayList::overwritten(std::size_t i) const {
+    const DrawOp& op = ops_[i];
+    if (op.blend != SDL_BLENDMODE_NONE) return {0, 0, 0, 0};
+    SDL_Rect drawn{0, 0, 0, 0};
+    switch (op.kind) {
+    case DrawOp::Kind::Fill:
+        drawn = filled_surely(op.to);
+        break;
+    case DrawOp::Kind::Copy:
+        // Only a rect on whole pixels is drawn exactly as given by every renderer.
+        if (whole(op.to.x) && whole(op.to.y) && whole(op.to.w) && whole(op.to.h))
+            drawn = {static_cast<int>(op.to.x), static_cast<int>(op.to.y),
+                     static_cast<int>(op.to.w), static_cast<int>(op.to.h)};
+        break;
+    case DrawOp::Kind::Mesh:
+        drawn = mesh_rect(op);
+        break;
+    }
+    return intersection(drawn, op.clip);
+}
+
+// A mesh of two triangles that make an upright rect with corners on whole pixels: that rect.
+SDL_Rect DisplayList::mesh_rect(const DrawOp& op) const {
+    if (op.index_count != 6) return {0, 0, 0, 0};
+    SDL_FPoint p[6];
+    for (int k = 0; k < 6; ++k) {
+        const int v = indices_[static_cast<std::size_t>(op.first_index + k)];
+        if (v < 0 || v >= op.vertex_count) return {0, 0, 0, 0};
+        p[k] = vertices_[static_cast<std::size_t>(op.first_vertex + v)].position;
+    }
+    float x0 = p[0].x, x1 = x0, y0 = p[0].y, y1 = y0;
+    for (const SDL_FPoint& q : p) {
+        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+    }
+    if (!(whole(x0) && whole(x1) && whole(y0) && whole(y1)) || x0 == x1 || y0 == y1)
+        return {0, 0, 0, 0};
+    // Each triangle takes three corners; together they cover the rect when the corners they
+    // leave out are opposite ones.
+    const auto corner = [&](const SDL_FPoint& q) {
+        if ((q.x != x0 && q.x != x1) || (q.y != y0 && q.y != y1)) return -1;
+        return (q.x == x1 ? 1 : 0) + (q.y == y1 ? 2 : 0);
+    };
+    int left_out[2];
+    for (int t = 0; t < 2; ++t) {
+        int seen = 0;
+        for (int k = 0; k < 3; ++k) {
+            const int c = corner(p[t * 3 + k]);
+            if (c < 0 || (seen & (1 << c))) return {0, 0, 0, 0};
+            seen |= 1 << c;
+        }
+        for (int c = 0; c < 4; ++c)
+            if (!(seen & (1 << c))) left_out[t] = c;
+    }
+    if ((left_out[0] ^ left_out[1]) != 3) return {0, 0, 0, 0};
+    return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+            static_cast<int>(y1 - y0)};
 }
 
 bool DisplayList::uses(const SDL_Texture* texture) const {
@@ -387,19 +534,20 @@ std::vector<SDL_Rect> changed_regions(const DisplayList& before, const DisplayLi
     std::fill(kept_after.end() - static_cast<std::ptrdiff_t>(tail), kept_after.end(), true);
     match(before, head, n - tail, after, head, m - tail, kept_before, kept_after);
 
-    std::vector<SDL_Rect> regions;
-    for (std::size_t i = 0; i < n; ++i)
-        if (!kept_before[i]) add_region(regions, intersection(before.ops()[i].bounds, output));
-    for (std::size_t j = 0; j < m; ++j)
-        if (!kept_after[j]) add_region(regions, intersection(after.ops()[j].bounds, output));
-    regions = merged(regions);
+    Regions regions(software ? kJoinWaste : kJoinWasteScissor);
+    add_unkept(regions, before, kept_before, output);
+    add_unkept(regions, after, kept_after, output);
+    regions.cap(kMostRegions);
     for (bool grew = true; grew;) {
         grew = false;
-        for (SDL_Rect& r : regions)
+        for (SDL_Rect& r : regions.rects())
             grew = hold_whole(r, after, software) || grew;
-        if (grew) regions = merged(regions);
+        if (grew) {
+            regions.join_overlapping();
+            regions.cap(kMostRegions);
+        }
     }
-    return regions;
+    return std::move(regions.rects());
 }
 
 } // namespace klipso::sdl

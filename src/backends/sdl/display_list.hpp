@@ -38,8 +38,10 @@ public:
     void mesh(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
               const std::vector<int>& indices, SDL_BlendMode blend, const SDL_Rect& clip);
 
-    // Marks the ops that a later opaque rect on whole pixels hides entirely.
+    // Marks the ops that a later opaque rect hides entirely.
     void find_covered();
+    // The pixels op `i` sets whatever lay under them, on every renderer (empty: none surely).
+    SDL_Rect overwritten(std::size_t i) const;
 
     const std::vector<DrawOp>& ops() const { return ops_; }
     std::size_t size() const { return ops_.size(); }
@@ -56,14 +58,17 @@ public:
 
 private:
     void add(DrawOp op);
+    SDL_Rect mesh_rect(const DrawOp& op) const;
     std::vector<DrawOp> ops_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
 };
 
 // Where `after` may differ from `before` on screen: the bounds of every op of either list that
-// the other has not in the same order. Regions that touch are merged; on the software renderer a
-// region grows to hold each scaled op it touches whole. `output` is the whole target.
+// the other has not in the same order, less what an op both lists have sets over it. The regions
+// never overlap; close ones are joined when that adds fewer pixels than another region costs; on
+// the software renderer a region grows to hold each scaled op it touches whole. `output` is the
+// whole target.
 std::vector<SDL_Rect> changed_regions(const DisplayList& before, const DisplayList& after,
                                       const SDL_Rect& output, bool software);
 

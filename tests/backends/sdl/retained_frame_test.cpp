@@ -61,6 +61,7 @@ protected:
         bool with_fill = true;
         bool extra = false; // a small fill between the copy and the fill
         bool patch = false; // a fill over the left edge of the stretched copy
+        Uint8 cover = 0;    // last, a fill of this alpha over the lower half of the fill
     };
     DisplayList list(const Scene& s) const {
         DisplayList l;
@@ -71,6 +72,7 @@ protected:
         if (s.with_fill) l.fill(s.fill_at, s.fill, SDL_BLENDMODE_BLEND, kAll);
         l.copy(texture_, &whole, {60, 10, 30, 30}, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND, kAll);
         if (s.patch) l.fill({55, 5, 10, 10}, kRed, SDL_BLENDMODE_BLEND, kAll);
+        if (s.cover) l.fill({40, 55, 30, 30}, {0, 0, 0, s.cover}, SDL_BLENDMODE_BLEND, kAll);
         return l;
     }
 
@@ -79,14 +81,17 @@ protected:
     SDL_Texture* texture_ = nullptr;
 };
 
-// An op's region is its rect with one pixel more on every side.
+// An op's region is its rect with one pixel more on every side, less what a later opaque op
+// that did not change sets.
 TEST_F(Canvas100, OnlyWhatChangedBetweenTwoListsIsDrawnAgain) {
     const SDL_Rect fill_region{49, 49, 12, 12};
+    const Scene opaque_cover{.cover = 255};
     const struct {
         const char* name;
         Scene after;
         bool software;
         std::vector<SDL_Rect> regions;
+        Scene before = {};
     } cases[] = {
         {"nothing changed", {}, true, {}},
         {"a colour", {.fill = {0, 0, 200, 255}}, true, {fill_region}},
@@ -98,10 +103,30 @@ TEST_F(Canvas100, OnlyWhatChangedBetweenTwoListsIsDrawnAgain) {
         // holds the whole stretched copy. A scissor cuts anything exactly.
         {"a change over a stretched copy, software", {.patch = true}, true, {{54, 4, 37, 37}}},
         {"a change over a stretched copy, scissor", {.patch = true}, false, {{54, 4, 12, 12}}},
+        {"a colour under an opaque op",
+         {.fill = {0, 0, 200, 255}, .cover = 255},
+         true,
+         {{49, 49, 12, 6}},
+         opaque_cover},
+        {"a colour under a see-through op",
+         {.fill = {0, 0, 200, 255}, .cover = 200},
+         true,
+         {fill_region},
+         {.cover = 200}},
+        {"an op moved out from under an opaque op",
+         {.fill_at = {50, 42, 10, 10}, .cover = 255},
+         true,
+         {{49, 41, 12, 14}},
+         opaque_cover},
+        {"an opaque op that changed hides nothing",
+         {.fill = {0, 0, 200, 255}, .cover = 255},
+         true,
+         {{39, 49, 32, 37}},
+         {.cover = 254}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto got = sdl::changed_regions(list({}), list(c.after), kAll, c.software);
+        const auto got = sdl::changed_regions(list(c.before), list(c.after), kAll, c.software);
         EXPECT_TRUE(same_regions(got, c.regions)) << show(got);
     }
 }
@@ -113,18 +138,33 @@ TEST_F(Canvas100, AReplayDrawsOnlyTheOpsInItsRegion) {
     EXPECT_TRUE(l.uses(texture_));
 }
 
-// Only an opaque rect on whole pixels hides what lies wholly under it.
-TEST_F(Canvas100, WhatALaterOpaqueRectHidesIsNotDrawn) {
+// What a later op sets whatever lay under it hides what lies wholly there. A fill between pixels
+// surely sets the whole pixels inside it (the software renderer cuts its corner and size to
+// whole pixels); a copy only on whole pixels; a mesh when its two triangles make an upright rect
+// on whole pixels. The copy hidden or not reaches a pixel past each side of 10..20.
+TEST_F(Canvas100, WhatALaterOpaqueOpHidesIsNotDrawn) {
+    enum class Over { Fill, Copy, Mesh };
     const struct {
         const char* name;
+        Over kind;
         SDL_FRect over;
         Uint8 alpha;
         int drawn;
     } cases[] = {
-        {"opaque", {0, 0, 50, 50}, 255, 2},
-        {"see-through", {0, 0, 50, 50}, 128, 3},
-        {"between pixels", {0.5f, 0, 50, 50}, 255, 3},
-        {"not all of it", {12, 12, 50, 50}, 255, 3},
+        {"opaque", Over::Fill, {0, 0, 50, 50}, 255, 2},
+        {"see-through", Over::Fill, {0, 0, 50, 50}, 128, 3},
+        {"not all of it", Over::Fill, {12, 12, 50, 50}, 255, 3},
+        {"a fill between pixels whose whole pixels reach over",
+         Over::Fill,
+         {8.5f, 8.5f, 13, 13},
+         255,
+         2},
+        {"a fill between pixels short of a pixel", Over::Fill, {8.5f, 8.5f, 12.4f, 12.4f}, 255, 3},
+        {"a fill the software renderer cuts short", Over::Fill, {8.9f, 8.9f, 12.2f, 12.2f}, 255, 3},
+        {"an opaque copy", Over::Copy, {9, 9, 12, 12}, 255, 2},
+        {"a copy between pixels", Over::Copy, {8.5f, 8.5f, 13, 13}, 255, 3},
+        {"an opaque rect of two triangles", Over::Mesh, {9, 9, 12, 12}, 255, 2},
+        {"two triangles between pixels", Over::Mesh, {8.5f, 8.5f, 13, 13}, 255, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,7 +172,25 @@ TEST_F(Canvas100, WhatALaterOpaqueRectHidesIsNotDrawn) {
         l.fill({0, 0, 100, 100}, {255, 255, 255, 255}, SDL_BLENDMODE_NONE, kAll);
         const SDL_Rect whole{0, 0, 10, 10};
         l.copy(texture_, &whole, {10, 10, 10, 10}, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND, kAll);
-        l.fill(c.over, {0, 0, 0, c.alpha}, SDL_BLENDMODE_BLEND, kAll);
+        const SDL_Color colour{0, 0, 0, c.alpha};
+        const SDL_BlendMode blend = c.alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        const SDL_FRect& r = c.over;
+        switch (c.kind) {
+        case Over::Fill:
+            l.fill(r, colour, SDL_BLENDMODE_BLEND, kAll);
+            break;
+        case Over::Copy:
+            l.copy(texture_, &whole, r, colour, blend, kAll);
+            break;
+        case Over::Mesh: {
+            const std::vector<SDL_Vertex> corners{{{r.x, r.y}, colour, {0, 0}},
+                                                  {{r.x + r.w, r.y}, colour, {1, 0}},
+                                                  {{r.x + r.w, r.y + r.h}, colour, {1, 1}},
+                                                  {{r.x, r.y + r.h}, colour, {0, 1}}};
+            l.mesh(texture_, corners, {0, 1, 2, 0, 2, 3}, blend, kAll);
+            break;
+        }
+        }
         l.find_covered();
         EXPECT_EQ(l.replay(renderer_, kAll), c.drawn);
     }
@@ -353,6 +411,60 @@ TEST_P(OnBothRenderers, OnlyChangedFramesArePresentedAndOnlyWhereTheyChanged) {
     EXPECT_EQ(screen.whole_presents, settled + 1) << "an exposed window was not presented whole";
     EXPECT_EQ(painter.last_redrawn(), software() ? 0 : painter.last_redrawn());
     EXPECT_EQ(differing(screen.pixels(), drawn_whole(w())), 0u);
+}
+
+// The background drifting under the main screen and a menu: each step it takes is drawn and
+// presented only where the background shows between what lies opaque over it, and the screen
+// is what drawing it whole gives, also the step where it wraps round.
+TEST_P(OnBothRenderers, TheDriftingBackgroundIsDrawnOnlyWhereItShows) {
+    movingtlo& drift = w().play().component<movingtlo>();
+    Screen screen(w());
+    w().frames(3);
+    sdl::ScenePainter& painter = w().front().painter();
+    const SDL_Rect all = output_of(w());
+    const long long window = static_cast<long long>(all.w) * all.h;
+    SceneObject& background = drift.object();
+    const auto at = [&background](float x) {
+        background.set_world_position({x, background.world_position().y});
+    };
+    const struct {
+        const char* name;
+        std::function<void()> set_up;
+        float speed;
+        int most_steps; // of 40 frames: one that moved no whole pixel is not presented
+    } cases[] = {
+        {"main screen, a pixel a frame", [] {}, 60.0f, 40},
+        {"main screen, as it drifts", [] {}, drift.speed, 4},
+        {"main screen, several pixels a frame", [] {}, 250.0f, 40},
+        {"the wrap", [&] { at(drift.endX + 2.0f); }, 60.0f, 40},
+        {"a menu",
+         [&] {
+             w().play().press("upgradeMenu_c");
+             w().frames(40);
+         },
+         60.0f, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set_up();
+        drift.speed = c.speed;
+        int steps = 0;
+        for (int i = 0; i < 40; ++i) {
+            const int presents = screen.presents;
+            const long long presented = screen.presented_pixels;
+            w().frames(1);
+            if (screen.presents == presents) continue;
+            ++steps;
+            if (software()) {
+                ASSERT_LT(painter.retained().last_redrawn_pixels(), window / 2) << "frame " << i;
+                ASSERT_LT(screen.presented_pixels - presented, window / 2) << "frame " << i;
+            }
+            ASSERT_EQ(differing(screen.pixels(), drawn_whole(w())), 0u) << "frame " << i;
+        }
+        EXPECT_GT(steps, 0) << "the background did not move";
+        EXPECT_LE(steps, c.most_steps);
+    }
+    EXPECT_GT(background.world_position().x, drift.endX + 100.0f) << "it did not wrap round";
 }
 
 // A dimmed window shows what is under the dim blended with its colour by its alpha, however the
