@@ -95,7 +95,8 @@ const PrefValue* value_of(const std::vector<PrefChange>& rows, std::string_view 
 
 int list_backups(SaveKeeper& keeper) {
     const auto shelf = keeper.backups();
-    if (shelf.empty()) std::cout << "No backups yet in " << keeper.shelf().folder().string() << "\n";
+    if (shelf.empty())
+        std::cout << "No backups yet in " << keeper.shelf().folder().string() << "\n";
     for (std::size_t i = 0; i < shelf.size(); ++i) {
         const auto* lvl = value_of(shelf[i].rows, keys::lvl);
         const auto* gold = value_of(shelf[i].rows, keys::gold);
@@ -113,10 +114,14 @@ int run_save_command(Game& game, const SaveCommand& command) {
     SaveKeeper& keeper = game.keeper();
     if (command.list_backups) return list_backups(keeper);
     KeepingOutcome outcome;
-    if (command.restore_backup) outcome = keeper.restore(command.restore_backup);
-    else if (!command.export_save.empty()) outcome = keeper.export_to(command.export_save);
-    else outcome = keeper.import_file(command.import_save);
-    (outcome.ok ? std::cout : std::cerr) << (outcome.ok ? "" : "klipso: ") << outcome.message << "\n";
+    if (command.restore_backup)
+        outcome = keeper.restore(command.restore_backup);
+    else if (!command.export_save.empty())
+        outcome = keeper.export_to(command.export_save);
+    else
+        outcome = keeper.import_file(command.import_save);
+    (outcome.ok ? std::cout : std::cerr)
+        << (outcome.ok ? "" : "klipso: ") << outcome.message << "\n";
     return outcome.ok ? 0 : 1;
 }
 
@@ -144,17 +149,18 @@ int main(int argc, char** argv) {
     SaveCommand save;
     auto* list_opt = cli.add_flag("--list-backups", save.list_backups,
                                   "List the backups of the saved game, newest first, and quit");
-    auto* restore_opt = cli.add_option("--restore-backup", save.restore_backup,
-                                       "Restore backup N of --list-backups (1 is the newest); the "
-                                       "game before it is kept as a backup")
-                            ->check(CLI::Validator(
-                                [](const std::string& n) {
-                                    return n.find_first_not_of("0123456789") == std::string::npos &&
-                                                   n.find_first_not_of('0') != std::string::npos
-                                               ? std::string()
-                                               : "N is a backup's number in --list-backups, 1 the newest";
-                                },
-                                "N"));
+    auto* restore_opt =
+        cli.add_option("--restore-backup", save.restore_backup,
+                       "Restore backup N of --list-backups (1 is the newest); the "
+                       "game before it is kept as a backup")
+            ->check(CLI::Validator(
+                [](const std::string& n) {
+                    return n.find_first_not_of("0123456789") == std::string::npos &&
+                                   n.find_first_not_of('0') != std::string::npos
+                               ? std::string()
+                               : "N is a backup's number in --list-backups, 1 the newest";
+                },
+                "N"));
     auto* export_opt = cli.add_option("--export-save", save.export_save,
                                       "Write the saved game to FILE as text, and quit")
                            ->type_name("FILE");
@@ -193,19 +199,30 @@ int main(int argc, char** argv) {
     // A script runs unattended: a message box would wait for nobody.
     const bool played_by_a_person = !headless && script.empty();
     try {
-        Game game(options);
-        if (save.given()) return run_save_command(game, save);
-        if (headless) return run_headless(game, script);
+#ifdef KLIPSO_HAS_WINDOW
+        int status = 0;
+#endif
+        {
+            Game game(options);
+            if (save.given()) return run_save_command(game, save);
+            if (headless) return run_headless(game, script);
 #ifndef __EMSCRIPTEN__
-        // A player at the window opens links in the browser; scripted runs only record them.
-        if (script.empty())
-            game.use_links(std::make_unique<XdgOpenLinks>(game.log(), *game.runtime().main_queue));
+            // A player at the window opens links in the browser; scripted runs only record them.
+            if (script.empty())
+                game.use_links(
+                    std::make_unique<XdgOpenLinks>(game.log(), *game.runtime().main_queue));
 #endif
 #ifdef KLIPSO_HAS_WINDOW
-        return run_window(game, script);
+            status = run_window(game, script, WindowAtQuit::LeftStanding);
 #else
-        std::cerr << "klipso: this build has no window; run it with --headless --script FILE\n";
-        return 1;
+            std::cerr << "klipso: this build has no window; run it with --headless --script FILE\n";
+            return 1;
+#endif
+        }
+#ifdef KLIPSO_HAS_WINDOW
+        // The game is gone, its last save durable and its stores closed: the window goes with
+        // the process.
+        end_at_once(status);
 #endif
     } catch (const StartupError& e) {
         std::cerr << "klipso: " << e.what() << "\n";

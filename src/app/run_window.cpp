@@ -4,12 +4,28 @@
 #include "app/game.hpp"
 #include "backends/sdl/front_end.hpp"
 
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KLIPSO_CHECKS_LEAKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KLIPSO_CHECKS_LEAKS 1
+#endif
+#endif
+#ifdef KLIPSO_CHECKS_LEAKS
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace klipso {
 
 namespace {
+
+// A window left standing stays reachable until the process ends: it is not lost, only not freed.
+sdl::FrontEnd* left_standing = nullptr;
 
 int play_script(Game& game, sdl::FrontEnd& front, const std::string& script) {
     ScriptDriver driver(game, std::cout, std::cerr);
@@ -26,7 +42,7 @@ int play_script(Game& game, sdl::FrontEnd& front, const std::string& script) {
 
 } // namespace
 
-int run_window(Game& game, const std::string& script) {
+int run_window(Game& game, const std::string& script, WindowAtQuit at_quit) {
     std::unique_ptr<sdl::FrontEnd> front;
     try {
         sdl::FrontEndOptions options;
@@ -43,8 +59,24 @@ int run_window(Game& game, const std::string& script) {
     game.start();
     const int status = script.empty() ? front->run() : play_script(game, *front, script);
     const bool saved = game.quit(); // while the scene is there: reminders set, everything saved
-    front.reset();                  // the scene and the window go; the saved state stays
+    front->let_go_of_the_game();    // the scene goes; what it writes is saved as the game goes
+    // Freeing the window's textures and waiting for a sound device still being opened is time
+    // the player spends looking at a window that has already quit.
+    if (at_quit == WindowAtQuit::LeftStanding)
+        left_standing = front.release();
+    else
+        front.reset();
     return status != 0 ? status : saved ? 0 : 1;
+}
+
+void end_at_once(int status) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+#ifdef KLIPSO_CHECKS_LEAKS
+    __lsan_do_leak_check();
+#endif
+    std::_Exit(status);
 }
 
 void show_start_error(const std::string& text) {

@@ -107,6 +107,11 @@ FrontEnd::FrontEnd(GameLoop& game, FrontEndOptions options)
 }
 
 FrontEnd::~FrontEnd() {
+    let_go_of_the_game();
+}
+
+void FrontEnd::let_go_of_the_game() {
+    if (!std::exchange(holds_the_game_, false)) return;
     game_.director().unload();
     game_.director().on_loaded = earlier_on_loaded_;
     game_.use_audio(nullptr); // the game's own device, which plays nothing

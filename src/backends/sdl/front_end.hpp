@@ -84,6 +84,10 @@ public:
     // holds the window says so (a page that goes out of sight).
     void set_background(bool background);
 
+    // The scene goes and the game gets its own sound and clipboard back; the window and all it
+    // holds stay until the front end goes. The destructor does it first (once).
+    void let_go_of_the_game();
+
     // The window closed, or a signal asked the game to end.
     bool quit_requested() const { return quit_ || stop_requested(); }
     bool in_background() const { return background_; }
@@ -113,6 +117,7 @@ private:
     std::unique_ptr<MixerAudio> audio_;
     SdlClipboard clipboard_;
     std::function<void(Scene&)> earlier_on_loaded_; // given back when the window goes
+    bool holds_the_game_ = true;
     bool quit_ = false;
     bool background_ = false;
     std::uint64_t frames_drawn_ = 0;
