@@ -236,7 +236,9 @@ def main():
         prepared = os.path.join(work, "prepared")
         subprocess.run([binary, "--headless", "--data-dir", prepared, "--script", "-"],
                        input=RETURNING_PLAYER, text=True, check=True, stdout=subprocess.DEVNULL)
-        env = dict(os.environ, DISPLAY=x.display)
+        # The art a window keeps between runs in its own cache folder: the first start makes
+        # it, the later ones (a returning player's) read it.
+        env = dict(os.environ, DISPLAY=x.display, XDG_CACHE_HOME=os.path.join(work, "cache"))
         env.pop("WAYLAND_DISPLAY", None)
 
         def game(run):

@@ -19,6 +19,14 @@ fs::path default_data_folder() {
     return fs::current_path() / "klipso-clicker-data";
 }
 
+fs::path default_cache_folder() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
+        return fs::path(xdg) / "klipso-clicker";
+    if (const char* home = std::getenv("HOME"); home && *home && fs::path(home).is_absolute())
+        return fs::path(home) / ".cache" / "klipso-clicker";
+    return {};
+}
+
 DataFolder::DataFolder(fs::path path) : path_(std::move(path)) {
     std::error_code ec;
     fs::create_directories(path_, ec);

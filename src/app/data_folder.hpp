@@ -12,6 +12,9 @@ struct StartupError : std::runtime_error {
 };
 
 std::filesystem::path default_data_folder();
+// Where the game keeps what it can make again ($XDG_CACHE_HOME/klipso-clicker, else under
+// ~/.cache); empty when neither is known. Never holds any of the save.
+std::filesystem::path default_cache_folder();
 
 class DataFolder {
 public:

@@ -1,5 +1,6 @@
 #include "app/run_window.hpp"
 
+#include "app/data_folder.hpp"
 #include "app/driver.hpp"
 #include "app/game.hpp"
 #include "backends/sdl/front_end.hpp"
@@ -47,6 +48,8 @@ int run_window(Game& game, const std::string& script, WindowAtQuit at_quit) {
     try {
         sdl::FrontEndOptions options;
         options.scripted = !script.empty();
+        if (const auto cache = default_cache_folder(); !cache.empty())
+            options.art_cache = cache / "art";
         front = std::make_unique<sdl::FrontEnd>(game, options);
     } catch (const sdl::NoDisplay& e) {
         std::cerr << "klipso: " << e.what()

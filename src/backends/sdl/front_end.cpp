@@ -74,18 +74,23 @@ FrontEnd::FrontEnd(GameLoop& game, FrontEndOptions options)
     if (options_.scripted) options_.window.vsync = false;
     const auto assets = game.assets_folder();
     keep_large_buffers_mapped();
+    if (!options_.art_cache.empty()) kept_art_ = std::make_unique<ArtCache>(options_.art_cache);
     // The main screen's art decodes on other threads while the video system, the window and the
-    // renderer start (decoding needs none of them).
+    // renderer start (decoding needs none of them); art kept from an earlier run needs none.
     if (options_.decoding_threads > 0) {
         decoder_ = std::make_unique<ImageDecoder>(options_.decoding_threads);
-        decoder_->ask(art_shown_at_start(game.main_layout(), assets));
+        auto files = art_shown_at_start(game.main_layout(), assets);
+        if (kept_art_)
+            std::erase_if(files, [this](const auto& f) { return kept_art_->facts(f).has_value(); });
+        decoder_->ask(std::move(files));
     }
     video_ = std::make_unique<VideoSystem>();
     window_ = std::make_unique<Window>(options_.window);
     const auto complain = [&game](const std::string& line) { game.runtime().log->error(line); };
     fonts_ = std::make_unique<Fonts>(options_.fonts);
     texts_ = std::make_unique<TextCache>(window_->renderer(), *fonts_);
-    images_ = std::make_unique<ImageCache>(window_->renderer(), assets, complain, decoder_.get());
+    images_ = std::make_unique<ImageCache>(window_->renderer(), assets, complain, decoder_.get(),
+                                           kept_art_.get());
     painter_ = std::make_unique<ScenePainter>(window_->renderer(), *texts_, *images_);
     input_ = std::make_unique<InputRouter>(
         *painter_,
@@ -137,8 +142,12 @@ void FrontEnd::frame(float dt) {
     if (!scene_not_stepped_) show();
     texts_->end_frame();
     images_->end_frame();
-    // Art decoded ahead but still not shown a few seconds in belongs to hidden screens.
-    if (++frames_drawn_ == kDecodeAheadFrames && decoder_) decoder_->release();
+    // A few seconds in, the start is over: art decoded ahead but still not shown belongs to
+    // hidden screens, and what is drawn from now on is not what a start shows.
+    if (++frames_drawn_ == kDecodeAheadFrames) {
+        if (decoder_) decoder_->release();
+        images_->keep_for_later_runs(false);
+    }
 }
 
 const Damage& FrontEnd::draw() {

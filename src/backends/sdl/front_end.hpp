@@ -11,6 +11,7 @@
 // is back); closing the window ends the loop. A renderer that lost its render targets or its
 // textures has the painter draw everything again, remaking the textures it needs.
 
+#include "backends/sdl/art_cache.hpp"
 #include "backends/sdl/fonts.hpp"
 #include "backends/sdl/image_cache.hpp"
 #include "backends/sdl/image_decoder.hpp"
@@ -43,6 +44,8 @@ struct FrontEndOptions {
     // the images it meets itself (a page without threads does that).
     unsigned decoding_threads = default_decoding_threads();
     static unsigned default_decoding_threads();
+    // Where art is kept between runs (facts and shrunk copies of the files); none when empty.
+    std::filesystem::path art_cache;
 };
 
 class FrontEnd {
@@ -107,6 +110,7 @@ private:
     GameLoop& game_;
     FrontEndOptions options_;
     std::unique_ptr<VideoSystem> video_;
+    std::unique_ptr<ArtCache> kept_art_;
     std::unique_ptr<ImageDecoder> decoder_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<Fonts> fonts_;

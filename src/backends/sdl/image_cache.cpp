@@ -1,5 +1,6 @@
 #include "backends/sdl/image_cache.hpp"
 
+#include "backends/sdl/art_cache.hpp"
 #include "backends/sdl/asset_files.hpp"
 #include "backends/sdl/image_decoder.hpp"
 #include "platform/content/content_error.hpp"
@@ -76,9 +77,9 @@ fs::path image_file(const fs::path& assets, const std::string& sprite_id) {
 }
 
 ImageCache::ImageCache(SDL_Renderer* renderer, fs::path assets, Complaint complain,
-                       ImageDecoder* decoder)
+                       ImageDecoder* decoder, ArtCache* kept)
     : renderer_(renderer), assets_(std::move(assets)), complain_(std::move(complain)),
-      decoder_(decoder) {}
+      decoder_(decoder), kept_(kept) {}
 
 ImageCache::~ImageCache() {
     drop_textures();
@@ -145,6 +146,17 @@ void ImageCache::load(const std::string& sprite_id, Entry& e) {
         return;
     }
     e.file = file;
+    // Nine-slice art is drawn from its pixels at its own size: only plain art is kept.
+    const bool keepable = kept_ && !sliced(file);
+    if (keepable) {
+        if (const auto facts = kept_->facts(file)) {
+            e.info.usable = true;
+            e.info.width = facts->width;
+            e.info.height = facts->height;
+            e.info.opaque = facts->opaque;
+            return; // decoded only if drawn at a size not kept
+        }
+    }
     SDL_Surface* p = pixels(e);
     if (!p) {
         complain_("the image " + file.string() + " cannot be read (" + IMG_GetError() +
@@ -157,6 +169,7 @@ void ImageCache::load(const std::string& sprite_id, Entry& e) {
     info.width = p->w;
     info.height = p->h;
     info.opaque = fully_opaque(p, {0, 0, p->w, p->h});
+    if (keepable && keeping_) kept_->keep_facts(file, {info.width, info.height, info.opaque});
     const Slices& slices = slices_of(file.parent_path());
     if (auto it = slices.insets.find(file.filename().string()); it != slices.insets.end()) {
         const Insets& px = it->second;
@@ -194,13 +207,37 @@ SDL_Texture* ImageCache::shrunk(const std::string& sprite_id, int width, int hei
     if (found) return copy.texture;
     Entry& e = entry(sprite_id);
     if (!e.info.usable || width <= 0 || height <= 0) return nullptr;
+    if ((copy.texture = kept_copy(e, width, height))) {
+        copy.bytes = std::size_t(width) * std::size_t(height) * 4;
+        return copy.texture;
+    }
     if (SDL_Surface* p = pixels(e)) {
         SDL_Surface* small = shrink(p, width, height);
         if (small) copy.texture = upload(renderer_, small, SDL_ScaleModeNearest);
         if (copy.texture) copy.bytes = std::size_t(width) * std::size_t(height) * 4;
+        if (copy.texture && kept_ && keeping_ && !sliced(e.file))
+            kept_->keep_copy(e.file, width, height, small->pixels, small->pitch);
         SDL_FreeSurface(small);
     }
     return copy.texture;
+}
+
+// The copy as an earlier run made it, from the same file; nullptr when none is kept.
+SDL_Texture* ImageCache::kept_copy(const Entry& e, int width, int height) {
+    if (!kept_ || sliced(e.file)) return nullptr;
+    const KeptPixels kept = kept_->copy(e.file, width, height);
+    if (!kept) return nullptr;
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<void*>(kept.pixels()), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!view) return nullptr;
+    SDL_Texture* texture = upload(renderer_, view, SDL_ScaleModeNearest);
+    SDL_FreeSurface(view);
+    return texture;
+}
+
+bool ImageCache::sliced(const fs::path& file) {
+    const Slices& slices = slices_of(file.parent_path());
+    return slices.insets.contains(file.filename().string());
 }
 
 int ImageCache::turned_side(int size, int step) {
@@ -342,8 +379,12 @@ bool ImageCache::would_decode(const std::string& sprite_id) const {
 void ImageCache::decode_ahead(const std::vector<std::string>& sprite_ids) {
     if (!decoder_) return;
     std::vector<fs::path> files;
-    for (const std::string& id : sprite_ids)
-        if (fs::path f = image_file(assets_, id); !f.empty()) files.push_back(std::move(f));
+    for (const std::string& id : sprite_ids) {
+        fs::path f = image_file(assets_, id);
+        // Art kept from an earlier run is drawn from its copies without decoding.
+        if (f.empty() || (kept_ && !sliced(f) && kept_->facts(f))) continue;
+        files.push_back(std::move(f));
+    }
     decoding_ahead_.insert(decoding_ahead_.end(), files.begin(), files.end());
     decoder_->ask(std::move(files));
 }

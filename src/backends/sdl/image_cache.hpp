@@ -45,6 +45,7 @@ struct ImageInfo {
     bool centre_opaque = false; // the same for the middle of a nine-slice image
 };
 
+class ArtCache;
 class ImageDecoder;
 
 // One part of a nine-slice image: where it is in the file and where it goes in the panel.
@@ -66,9 +67,11 @@ public:
     static constexpr std::size_t kCopyBudget = 8u << 20;
     static constexpr std::size_t kTrimAfter = 8u << 20; // freed pixels handed back to the system
 
-    // `decoder`, if given, may hold files already decoded ahead of time.
+    // `decoder`, if given, may hold files already decoded ahead of time; `kept`, if given, holds
+    // facts and copies from earlier runs (an image it has is not decoded to be drawn at a size
+    // it was drawn at before).
     ImageCache(SDL_Renderer* renderer, std::filesystem::path assets, Complaint complain,
-               ImageDecoder* decoder = nullptr);
+               ImageDecoder* decoder = nullptr, ArtCache* kept = nullptr);
     ~ImageCache();
     ImageCache(const ImageCache&) = delete;
     ImageCache& operator=(const ImageCache&) = delete;
@@ -101,6 +104,9 @@ public:
     bool decodes_ahead() const { return decoder_ != nullptr; }
     // Called once a drawn frame.
     void end_frame();
+    // Whether facts and copies made from now on are kept for later runs (at first they are: a
+    // start needs the art it showed last time; art met later can wait for its decoding).
+    void keep_for_later_runs(bool keep) { keeping_ = keep; }
     // Every texture goes (the renderer lost them); they are made again from the files when next
     // drawn.
     void drop_textures();
@@ -139,6 +145,8 @@ private:
     Entry& entry(const std::string& sprite_id);
     void load(const std::string& sprite_id, Entry& e);
     SDL_Surface* pixels(Entry& e);
+    bool sliced(const std::filesystem::path& file);
+    SDL_Texture* kept_copy(const Entry& e, int width, int height);
     const Slices& slices_of(const std::filesystem::path& folder);
     void release(SDL_Texture* texture);
     SDL_Texture* compose(SDL_Texture* source, const std::vector<SlicePart>& parts, int width,
@@ -151,6 +159,8 @@ private:
     std::filesystem::path assets_;
     Complaint complain_;
     ImageDecoder* decoder_;
+    ArtCache* kept_;
+    bool keeping_ = true;
     std::vector<std::filesystem::path> decoding_ahead_; // asked this frame
     std::map<std::string, Entry, std::less<>> images_;
     std::map<std::filesystem::path, Slices> slices_;
