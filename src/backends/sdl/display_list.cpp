@@ -365,15 +365,27 @@ void DisplayList::mesh(SDL_Texture* texture, const std::vector<SDL_Vertex>& vert
     }
 }
 
-void DisplayList::find_covered() {
-    // What the opaque ops after the current one overwrite, nearest last.
-    std::vector<SDL_Rect> above;
+// Which ops show in `region`: the part of each there, less what the opaque ops drawn after it
+// overwrite there (together, as well as alone), given up past a few pieces (it then shows).
+void DisplayList::find_hidden(const SDL_Rect& region) const {
+    constexpr std::size_t kMostPieces = 32;
+    hidden_.assign(ops_.size(), false);
+    above_.clear();
     for (std::size_t i = ops_.size(); i-- > 0;) {
-        DrawOp& op = ops_[i];
-        op.covered = std::any_of(above.begin(), above.end(),
-                                 [&op](const SDL_Rect& r) { return inside(op.bounds, r); });
-        if (op.covered) continue;
-        if (const SDL_Rect drawn = overwritten(i); !empty(drawn)) above.push_back(drawn);
+        const SDL_Rect in = intersection(ops_[i].bounds, region);
+        if (empty(in)) continue;
+        pieces_.assign(1, in);
+        for (std::size_t k = above_.size(); k-- > 0 && !pieces_.empty();) {
+            rest_.clear();
+            for (const SDL_Rect& p : pieces_)
+                subtract(p, above_[k], rest_);
+            pieces_.swap(rest_);
+            if (pieces_.size() > kMostPieces) break;
+        }
+        hidden_[i] = pieces_.empty();
+        if (hidden_[i]) continue;
+        if (const SDL_Rect drawn = intersection(overwritten(i), region); !empty(drawn))
+            above_.push_back(drawn);
     }
 }
 
@@ -478,10 +490,11 @@ bool DisplayList::exact_under_clip(std::size_t i, bool software) const {
 
 int DisplayList::replay(SDL_Renderer* renderer, const SDL_Rect& region) const {
     int drawn = 0;
-
+    find_hidden(region);
     SDL_Rect current{0, 0, -1, -1};
-    for (const DrawOp& op : ops_) {
-        if (op.covered || !SDL_HasIntersection(&op.bounds, &region)) continue;
+    for (std::size_t i = 0; i < ops_.size(); ++i) {
+        const DrawOp& op = ops_[i];
+        if (hidden_[i] || !SDL_HasIntersection(&op.bounds, &region)) continue;
         const SDL_Rect clip = intersection(op.clip, region);
         if (!equal(clip, current)) {
             SDL_RenderSetClipRect(renderer, &clip);

@@ -25,7 +25,6 @@ struct DrawOp {
     int first_index = 0, index_count = 0;   // and of its indices (relative to its first vertex)
     SDL_Rect bounds{0, 0, 0, 0};            // every pixel it can touch, inside its clip
     std::uint64_t hash = 0;
-    bool covered = false; // a later op overwrites every pixel of it: it is not drawn
 };
 
 class DisplayList {
@@ -38,8 +37,6 @@ public:
     void mesh(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
               const std::vector<int>& indices, SDL_BlendMode blend, const SDL_Rect& clip);
 
-    // Marks the ops that a later opaque rect hides entirely.
-    void find_covered();
     // The pixels op `i` sets whatever lay under them, on every renderer (empty: none surely).
     SDL_Rect overwritten(std::size_t i) const;
 
@@ -52,16 +49,20 @@ public:
     // (a software blitter that scales steps through its source from the clip's edge).
     bool exact_under_clip(std::size_t i, bool software) const;
 
-    // Draws every op that touches `region` and is not covered, clipped to it; returns how many
-    // were drawn.
+    // Draws every op that shows in `region`, clipped to it; returns how many were drawn. An op
+    // whose part in the region later opaque rects overwrite is not drawn.
     int replay(SDL_Renderer* renderer, const SDL_Rect& region) const;
 
 private:
     void add(DrawOp op);
     SDL_Rect mesh_rect(const DrawOp& op) const;
+    void find_hidden(const SDL_Rect& region) const; // into hidden_
     std::vector<DrawOp> ops_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    // Scratch of find_hidden, kept so that a replay allocates nothing.
+    mutable std::vector<bool> hidden_;
+    mutable std::vector<SDL_Rect> above_, pieces_, rest_;
 };
 
 // Where `after` may differ from `before` on screen: the bounds of every op of either list that

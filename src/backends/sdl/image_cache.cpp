@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -106,6 +107,10 @@ void ImageCache::drop_textures() {
     for (auto& [key, copy] : solids_)
         release(copy.texture);
     solids_.clear();
+    for (auto& [key, copy] : tinted_)
+        release(copy.texture);
+    tinted_.clear();
+    released_sources_.clear();
     for (auto& [id, e] : images_) {
         release(e.texture);
         e.texture = nullptr;
@@ -321,6 +326,61 @@ SDL_Texture* ImageCache::solid(std::uint32_t rgb) {
     return copy.texture;
 }
 
+SDL_Texture* ImageCache::tinted(SDL_Texture* source, SDL_Color c) {
+    drop_tinted_of_released();
+    const TintKey key{source, (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) |
+                                  (std::uint32_t{c.b} << 8) | c.a};
+    bool found = false;
+    Copy& copy = kept(tinted_, key, found);
+    copy.last_used = paints_;
+    if (found) return copy.texture;
+    int w = 0, h = 0;
+    SDL_ScaleMode sampling = SDL_ScaleModeLinear;
+    if (SDL_QueryTexture(source, nullptr, nullptr, &w, &h) != 0 || w <= 0 || h <= 0 ||
+        !SDL_RenderTargetSupported(renderer_))
+        return nullptr;
+    SDL_GetTextureScaleMode(source, &sampling);
+    copy.texture = drawn_from(source, w, h, SDL_ScaleModeNearest, [&] {
+        SDL_SetTextureColorMod(source, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(source, c.a);
+        SDL_RenderCopy(renderer_, source, nullptr, nullptr);
+    });
+    if (!copy.texture) return nullptr;
+    SDL_SetTextureScaleMode(copy.texture, sampling); // scaled as its source would have been
+    copy.bytes = std::size_t(w) * std::size_t(h) * 4;
+    return copy.texture;
+}
+
+// A copy not drawn by the last paint is in no kept frame: one of a fade that moved on, or of a
+// screen left, which is made again in one pass when it comes back.
+void ImageCache::begin_paint() {
+    drop_tinted_of_released();
+    ++paints_;
+    std::erase_if(tinted_, [this](auto& kv) {
+        if (kv.second.last_used + 1 >= paints_) return false;
+        release(kv.second.texture);
+        return true;
+    });
+}
+
+void ImageCache::source_released(const SDL_Texture* source) {
+    released_sources_.push_back(source);
+}
+
+// Before any look-up: a texture made later may come at the address of one let go.
+void ImageCache::drop_tinted_of_released() {
+    if (released_sources_.empty()) return;
+    // Letting a copy go reports it here too: those land in the next round.
+    const std::vector<const SDL_Texture*> gone = std::exchange(released_sources_, {});
+    for (const SDL_Texture* source : gone) {
+        const auto first = tinted_.lower_bound({source, 0});
+        auto last = first;
+        for (; last != tinted_.end() && last->first.first == source; ++last)
+            release(last->second.texture);
+        tinted_.erase(first, last);
+    }
+}
+
 SDL_Texture* ImageCache::composed(const std::string& sprite_id, const std::vector<SlicePart>& parts,
                                   int width, int height) {
     std::vector<int> places;
@@ -391,6 +451,7 @@ void ImageCache::decode_ahead(const std::vector<std::string>& sprite_ids) {
 
 void ImageCache::end_frame() {
     ++frame_;
+    drop_tinted_of_released();
     // What was decoded ahead for this frame and not drawn after all is not kept.
     if (decoder_ && !decoding_ahead_.empty()) decoder_->forget(decoding_ahead_);
     decoding_ahead_.clear();

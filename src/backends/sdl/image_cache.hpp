@@ -8,9 +8,9 @@
 // file, and drawn as a neutral placeholder: the game goes on.
 //
 // Implements: textures by sprite id, PNG and SVG, shrunk copies and turned ones (particles),
-// nine-slice insets in interface units and composed panels, opacity (opaque art is drawn without
-// blending), the one-message-per-file rule, dropping every texture after a renderer reset, a watch
-// on every texture let go.
+// nine-slice insets in interface units and composed panels, tinted copies of any texture, opacity
+// (opaque art is drawn without blending), the one-message-per-file rule, dropping every texture
+// after a renderer reset, a watch on every texture let go.
 
 #include <SDL2/SDL_rect.h>
 #include <SDL2/SDL_render.h>
@@ -96,6 +96,14 @@ public:
     // render targets).
     SDL_Texture* composed(const std::string& sprite_id, const std::vector<SlicePart>& parts,
                           int width, int height);
+    // `source` (any texture of the renderer) with `colour` multiplied into its pixels, to be
+    // drawn untinted: SDL's software blitter modulates a copy several times slower than it
+    // copies one. Kept while paints draw it; nullptr when it cannot be made.
+    SDL_Texture* tinted(SDL_Texture* source, SDL_Color colour);
+    // Called as each paint begins: tinted copies the last paint did not draw go.
+    void begin_paint();
+    // `source` is about to be destroyed: its tinted copies go with it.
+    void source_released(const SDL_Texture* source);
     // Whether drawing the image now would have to decode its file first.
     bool would_decode(const std::string& sprite_id) const;
     // Decodes these images' files side by side, ahead of the draws that need them this frame
@@ -117,6 +125,7 @@ public:
     std::size_t decodes() const { return decodes_; }
     std::size_t shrunk_copies() const { return shrunk_.size(); }
     std::size_t composed_panels() const { return composed_.size(); }
+    std::size_t tinted_copies() const { return tinted_.size(); }
     // Bytes of large art's decoded files held, and of all textures at a file's own size.
     std::size_t large_decoded_bytes() const;
     std::size_t full_size_bytes() const;
@@ -152,6 +161,7 @@ private:
     SDL_Texture* compose(SDL_Texture* source, const std::vector<SlicePart>& parts, int width,
                          int height);
     SDL_Texture* turn(SDL_Texture* source, int size, int step);
+    void drop_tinted_of_released();
     SDL_Texture* drawn_from(SDL_Texture* source, int width, int height, SDL_ScaleMode sampling,
                             const std::function<void()>& draw);
 
@@ -167,6 +177,11 @@ private:
     std::map<std::tuple<std::string, int, int>, Copy> shrunk_;
     std::map<std::tuple<std::string, int, int>, Copy> turned_; // by sprite id, size and step
     std::map<std::uint32_t, Copy> solids_;                     // by colour
+    // By source and colour (0xRRGGBBAA).
+    using TintKey = std::pair<const SDL_Texture*, std::uint32_t>;
+    std::map<TintKey, Copy> tinted_;
+    std::uint64_t paints_ = 0;                         // tinted copies count paints, not frames
+    std::vector<const SDL_Texture*> released_sources_; // their tinted copies go next time
     // By sprite id and the parts' places with the panel's size last.
     std::map<std::pair<std::string, std::vector<int>>, Copy> composed_;
     std::uint64_t frame_ = 0;

@@ -98,7 +98,6 @@ const Damage& RetainedFrame::show(DisplayList& list) {
     redrawn_pixels_ = 0;
     damage_.whole = false;
     damage_.rects.clear();
-    list.find_covered();
     if (w != width_ || h != height_) valid_ = false;
     if (!enabled_) {
         draw_whole(list, output);

@@ -76,6 +76,7 @@ const Damage& ScenePainter::paint(Scene& scene, const CanvasFit& fit, const Pain
         if (o->camera && std::exchange(o->camera->render_once_requested, false))
             retained_.invalidate();
     reduced_motion_ = scene.reduced_motion();
+    images_.begin_paint();
     State root;
     root.m = fit.canvas_to_pixels();
     root.clip = fit.area;
@@ -426,8 +427,9 @@ bool ScenePainter::draw_turned(const std::string& id, const Quad& q, SDL_Color c
     const float side = static_cast<float>(ImageCache::turned_side(
         size, ((step % ImageCache::kTurnSteps) + ImageCache::kTurnSteps) % ImageCache::kTurnSteps));
     const float cx = (q.p[0].x + q.p[2].x) / 2, cy = (q.p[0].y + q.p[2].y) / 2;
-    copy(copy_of, nullptr, {std::round(cx - side / 2), std::round(cy - side / 2), side, side}, c,
-         SDL_BLENDMODE_BLEND);
+    // Its fade changes every frame: a tinted copy would serve one frame.
+    list_.copy(copy_of, nullptr, {std::round(cx - side / 2), std::round(cy - side / 2), side, side},
+               c, SDL_BLENDMODE_BLEND, clip_);
     return true;
 }
 
@@ -442,7 +444,10 @@ ScenePainter::ScenePainter(SDL_Renderer* renderer, TextCache& texts, ImageCache&
     SDL_RendererInfo info;
     blits_ = SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
     // A kept frame that shows a texture being let go is drawn again whole.
-    const auto forget = [this](const SDL_Texture* t) { retained_.forget(t); };
+    const auto forget = [this](const SDL_Texture* t) {
+        retained_.forget(t);
+        images_.source_released(t);
+    };
     texts_.watch_releases(forget);
     images_.watch_releases(forget);
 }
@@ -469,7 +474,24 @@ bool ScenePainter::upright(const Affine& m) {
 void ScenePainter::copy(SDL_Texture* texture, const SDL_Rect* from, const SDL_FRect& to,
                         SDL_Color c, SDL_BlendMode blend) {
     if (!texture) return fill(to, c);
+    // The software blitter modulates colour or alpha several times slower than it copies one to
+    // one: there art is drawn from a copy with its tint in its pixels. (A scaled copy takes the
+    // slow way tinted or not.)
+    if (blits_ && (c.r & c.g & c.b & c.a) != 255 && one_to_one(texture, from, to))
+        if (SDL_Texture* own = images_.tinted(texture, c)) {
+            texture = own;
+            c = {255, 255, 255, 255};
+        }
     list_.copy(texture, from, to, c, blend, clip_);
+}
+
+bool ScenePainter::one_to_one(SDL_Texture* texture, const SDL_Rect* from, const SDL_FRect& to) {
+    int w = 0, h = 0;
+    if (from)
+        w = from->w, h = from->h;
+    else
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    return to.w == static_cast<float>(w) && to.h == static_cast<float>(h);
 }
 
 // SDL's software renderer blends a see-through fill pixel by pixel, four times slower than a

@@ -93,6 +93,7 @@ private:
     static bool upright(const Affine& m);
     void copy(SDL_Texture* texture, const SDL_Rect* from, const SDL_FRect& to, SDL_Color colour,
               SDL_BlendMode blend);
+    static bool one_to_one(SDL_Texture* texture, const SDL_Rect* from, const SDL_FRect& to);
     void fill(const SDL_FRect& to, SDL_Color colour);
     void nine_rects(const std::string& id, const Affine& m, const float* xs, const float* ys,
                     const float* us, const float* vs, const ImageInfo& image, SDL_Texture* texture,

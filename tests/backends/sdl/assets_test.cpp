@@ -267,6 +267,55 @@ TEST(WindowImages, ATurnedCopyIsTheShrunkSpriteTurnedAboutItsMiddle) {
     }
 }
 
+std::vector<Uint32> argb_of(SDL_Renderer* r, SDL_Texture* t, int side) {
+    std::vector<Uint32> argb(static_cast<std::size_t>(side) * side);
+    SDL_SetRenderTarget(r, t);
+    EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), side * 4), 0);
+    SDL_SetRenderTarget(r, nullptr);
+    return argb;
+}
+
+// A tinted copy holds its source's pixels with the colour and alpha multiplied in, as the
+// blitter would have multiplied them; it is let go with its source (a texture made later at the
+// same address gets a copy of its own) and when a paint does not draw it.
+TEST(WindowImages, ATintedCopyIsItsSourceTintedAndGoesWithIt) {
+    test::WindowGame w;
+    ImageCache& images = w.front().images();
+    SDL_Renderer* r = w.front().window().renderer();
+    SDL_Texture* source =
+        SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 2, 2);
+    ASSERT_NE(source, nullptr);
+    const Uint32 before[4] = {0xffffffff, 0x80ff8040, 0x00000000, 0xff102030};
+    SDL_UpdateTexture(source, nullptr, before, 8);
+    const SDL_Color tint{200, 100, 50, 128};
+    const auto tinted = [&](Uint32 p) {
+        const auto ch = [p](int shift, Uint8 m) {
+            return ((p >> shift & 0xff) * m / 255) << shift;
+        };
+        return ch(24, tint.a) | ch(16, tint.r) | ch(8, tint.g) | ch(0, tint.b);
+    };
+    SDL_Texture* copy = images.tinted(source, tint);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(images.tinted(source, tint), copy) << "made again";
+    std::vector<Uint32> got = argb_of(r, copy, 2);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(got[static_cast<std::size_t>(i)], tinted(before[i])) << "pixel " << i;
+
+    images.source_released(source); // as if destroyed, and another made where it was
+    const Uint32 after[4] = {0xff0000ff, 0xff00ff00, 0xffff0000, 0xffffffff};
+    SDL_UpdateTexture(source, nullptr, after, 8);
+    got = argb_of(r, images.tinted(source, tint), 2);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(got[static_cast<std::size_t>(i)], tinted(after[i])) << "pixel " << i;
+
+    const std::size_t kept = images.tinted_copies();
+    images.begin_paint();
+    EXPECT_EQ(images.tinted_copies(), kept) << "the kept frame may still show it";
+    images.begin_paint();
+    EXPECT_EQ(images.tinted_copies(), 0u) << "a copy no paint drew was kept";
+    SDL_DestroyTexture(source);
+}
+
 TEST(WindowImages, NineSliceInsetsAndOpacityComeWithTheArt) {
     test::WindowGame w;
     w.frames(1);

@@ -1,6 +1,7 @@
 // The kept frame: where two display lists differ, and a game whose every change, drawn only where
 // it changed, gives the same pixels as drawing everything again.
 
+#include "app/driver.hpp"
 #include "backends/sdl/display_list.hpp"
 #include "backends/sdl/window_game.hpp"
 #include "core/click.hpp"
@@ -134,37 +135,51 @@ TEST_F(Canvas100, OnlyWhatChangedBetweenTwoListsIsDrawnAgain) {
 TEST_F(Canvas100, AReplayDrawsOnlyTheOpsInItsRegion) {
     const DisplayList l = list({});
     EXPECT_EQ(l.replay(renderer_, kAll), 4);
-    EXPECT_EQ(l.replay(renderer_, {52, 52, 2, 2}), 2); // the background and the fill
+    EXPECT_EQ(l.replay(renderer_, {47, 47, 4, 4}), 2); // the background and the fill
     EXPECT_TRUE(l.uses(texture_));
 }
 
-// What a later op sets whatever lay under it hides what lies wholly there. A fill between pixels
-// surely sets the whole pixels inside it (the software renderer cuts its corner and size to
-// whole pixels); a copy only on whole pixels; a mesh when its two triangles make an upright rect
-// on whole pixels. The copy hidden or not reaches a pixel past each side of 10..20.
-TEST_F(Canvas100, WhatALaterOpaqueOpHidesIsNotDrawn) {
+// What later ops set whatever lay under them hides what lies there, alone or together, in the
+// whole frame or in the region drawn again. A fill between pixels surely sets the whole pixels
+// inside it (the software renderer cuts its corner and size to whole pixels); a copy only on
+// whole pixels; a mesh when its two triangles make an upright rect on whole pixels. The copy
+// hidden or not reaches a pixel past each side of 10..20.
+TEST_F(Canvas100, WhatLaterOpaqueOpsHideIsNotDrawn) {
     enum class Over { Fill, Copy, Mesh };
     const struct {
         const char* name;
         Over kind;
-        SDL_FRect over;
+        std::vector<SDL_FRect> over;
         Uint8 alpha;
         int drawn;
+        SDL_Rect region = kAll;
     } cases[] = {
-        {"opaque", Over::Fill, {0, 0, 50, 50}, 255, 2},
-        {"see-through", Over::Fill, {0, 0, 50, 50}, 128, 3},
-        {"not all of it", Over::Fill, {12, 12, 50, 50}, 255, 3},
+        {"opaque", Over::Fill, {{0, 0, 50, 50}}, 255, 2},
+        {"see-through", Over::Fill, {{0, 0, 50, 50}}, 128, 3},
+        {"not all of it", Over::Fill, {{12, 12, 50, 50}}, 255, 3},
         {"a fill between pixels whose whole pixels reach over",
          Over::Fill,
-         {8.5f, 8.5f, 13, 13},
+         {{8.5f, 8.5f, 13, 13}},
          255,
          2},
-        {"a fill between pixels short of a pixel", Over::Fill, {8.5f, 8.5f, 12.4f, 12.4f}, 255, 3},
-        {"a fill the software renderer cuts short", Over::Fill, {8.9f, 8.9f, 12.2f, 12.2f}, 255, 3},
-        {"an opaque copy", Over::Copy, {9, 9, 12, 12}, 255, 2},
-        {"a copy between pixels", Over::Copy, {8.5f, 8.5f, 13, 13}, 255, 3},
-        {"an opaque rect of two triangles", Over::Mesh, {9, 9, 12, 12}, 255, 2},
-        {"two triangles between pixels", Over::Mesh, {8.5f, 8.5f, 13, 13}, 255, 3},
+        {"a fill between pixels short of a pixel",
+         Over::Fill,
+         {{8.5f, 8.5f, 12.4f, 12.4f}},
+         255,
+         3},
+        {"a fill the software renderer cuts short",
+         Over::Fill,
+         {{8.9f, 8.9f, 12.2f, 12.2f}},
+         255,
+         3},
+        {"an opaque copy", Over::Copy, {{9, 9, 12, 12}}, 255, 2},
+        {"a copy between pixels", Over::Copy, {{8.5f, 8.5f, 13, 13}}, 255, 3},
+        {"an opaque rect of two triangles", Over::Mesh, {{9, 9, 12, 12}}, 255, 2},
+        {"two triangles between pixels", Over::Mesh, {{8.5f, 8.5f, 13, 13}}, 255, 3},
+        {"two fills side by side", Over::Fill, {{0, 0, 15, 50}, {15, 0, 35, 50}}, 255, 3},
+        {"two fills with a gap", Over::Fill, {{0, 0, 15, 50}, {16, 0, 35, 50}}, 255, 4},
+        {"all of it in the region", Over::Fill, {{12, 12, 50, 50}}, 255, 1, {13, 13, 4, 4}},
+        {"not all of it in the region", Over::Fill, {{12, 12, 50, 50}}, 255, 3, {10, 10, 4, 4}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,25 +189,25 @@ TEST_F(Canvas100, WhatALaterOpaqueOpHidesIsNotDrawn) {
         l.copy(texture_, &whole, {10, 10, 10, 10}, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND, kAll);
         const SDL_Color colour{0, 0, 0, c.alpha};
         const SDL_BlendMode blend = c.alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-        const SDL_FRect& r = c.over;
-        switch (c.kind) {
-        case Over::Fill:
-            l.fill(r, colour, SDL_BLENDMODE_BLEND, kAll);
-            break;
-        case Over::Copy:
-            l.copy(texture_, &whole, r, colour, blend, kAll);
-            break;
-        case Over::Mesh: {
-            const std::vector<SDL_Vertex> corners{{{r.x, r.y}, colour, {0, 0}},
-                                                  {{r.x + r.w, r.y}, colour, {1, 0}},
-                                                  {{r.x + r.w, r.y + r.h}, colour, {1, 1}},
-                                                  {{r.x, r.y + r.h}, colour, {0, 1}}};
-            l.mesh(texture_, corners, {0, 1, 2, 0, 2, 3}, blend, kAll);
-            break;
+        for (const SDL_FRect& r : c.over) {
+            switch (c.kind) {
+            case Over::Fill:
+                l.fill(r, colour, SDL_BLENDMODE_BLEND, kAll);
+                break;
+            case Over::Copy:
+                l.copy(texture_, &whole, r, colour, blend, kAll);
+                break;
+            case Over::Mesh: {
+                const std::vector<SDL_Vertex> corners{{{r.x, r.y}, colour, {0, 0}},
+                                                      {{r.x + r.w, r.y}, colour, {1, 0}},
+                                                      {{r.x + r.w, r.y + r.h}, colour, {1, 1}},
+                                                      {{r.x, r.y + r.h}, colour, {0, 1}}};
+                l.mesh(texture_, corners, {0, 1, 2, 0, 2, 3}, blend, kAll);
+                break;
+            }
+            }
         }
-        }
-        l.find_covered();
-        EXPECT_EQ(l.replay(renderer_, kAll), c.drawn);
+        EXPECT_EQ(l.replay(renderer_, c.region), c.drawn);
     }
 }
 
@@ -307,6 +322,13 @@ void every_change_reaches_the_screen_as_drawn_whole(WindowGame& w) {
         {"a shown object", [&] { object("HUD/Level").set_active(true); }},
         {"a moved rect", [&] { object("HUD/Coins").rect.position.x += 37.0f; }},
         {"a fade", [&] { object("HUD/Level").pose.alpha = 0.4f; }},
+        {"a fade a step on", [&] { object("HUD/Level").pose.alpha = 0.6f; }},
+        {"a faded text", [&] { object("HUD/Coins").pose.alpha = 0.3f; }},
+        {"a button that cannot be pressed",
+         [&] {
+             for (SceneObject* o : buttons_bound_to(w.play().scene(), "levelMenu_c", {}))
+                 o->button->interactable = false;
+         }},
         {"a turn", [&] { object("HUD/Level").pose.rotation = 25.0f; }},
         {"a slider", [&] { object("HUD/XpBar").slider->set_value(60.0f); }},
         {"a dimmed screen", [&] { dim(w, 0.55f); }},
