@@ -249,9 +249,9 @@ void BM_SlidingFrame(benchmark::State& state) {
 BENCHMARK(BM_SlidingFrame)->Arg(0)->Arg(1)->ArgName("opengl")->Unit(benchmark::kMicrosecond);
 
 // A whole frame of the main screen at rest, as the window runs it: game step, events, the
-// scene walked and its draw calls compared with the last frame's, and nothing drawn or
-// presented, since nothing changed. The texts are set again on every frame; none of them is
-// rasterised again.
+// scene compared with what the last drawn frame read of it, and nothing walked for drawing,
+// drawn or presented, since nothing changed. The texts are set again on every frame; none of
+// them is rasterised again.
 void BM_IdleFrame(benchmark::State& state) {
     WindowBench w(Player::New, state.range(0) != 0);
     if (!w.ready(state)) return;

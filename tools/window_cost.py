@@ -4,7 +4,8 @@
 Starts an Xvfb of its own, then for each case starts the game on a fresh copy of a prepared
 returning player's data folder, lets it settle, and measures over a window of seconds: the CPU
 of the game and of the X server (from /proc, as % of one core), the game's PSS and its threads.
-Cases: idle (the main screen, nothing pressed), tapping (the Tuber clicked 10 times a second with
+Cases: idle (the main screen, nothing pressed, the background drifting), still (the same with
+reduced motion on, so the background stands still), tapping (the Tuber clicked 10 times a second with
 xdotool), scrolling (the Upgrades list turned by the wheel, 20 notches a second, down and up).
 Each case is the median of --repeat runs; the game is stopped with SIGTERM. The floor is a blank
 SDL window presenting 60 frames a second (a small program this script builds). The start line
@@ -12,7 +13,7 @@ is the wall time from starting to the first frame drawn and quitting (a script "
 against the blank window opening, presenting one frame and quitting.
 
 Usage: tools/window_cost.py [--binary build/rel/klipso] [--seconds 30] [--repeat 3]
-                            [--cases idle,tapping,scrolling,start]
+                            [--cases idle,still,tapping,scrolling,start]
 Needs: Xvfb, xdotool, a C compiler and the SDL2 headers (tools/setup.sh installs them).
 """
 
@@ -80,6 +81,7 @@ set pseudonim string Measured
 set pseudonimwpis int 1
 quit
 """
+REDUCED_MOTION = "set options.reduced_motion int 1\nquit\n"
 
 
 def cpu_ticks(pid):
@@ -236,15 +238,19 @@ def main():
         prepared = os.path.join(work, "prepared")
         subprocess.run([binary, "--headless", "--data-dir", prepared, "--script", "-"],
                        input=RETURNING_PLAYER, text=True, check=True, stdout=subprocess.DEVNULL)
+        still = os.path.join(work, "still")
+        shutil.copytree(prepared, still)
+        subprocess.run([binary, "--headless", "--data-dir", still, "--script", "-"],
+                       input=REDUCED_MOTION, text=True, check=True, stdout=subprocess.DEVNULL)
         # The art a window keeps between runs in its own cache folder: the first start makes
         # it, the later ones (a returning player's) read it.
         env = dict(os.environ, DISPLAY=x.display, XDG_CACHE_HOME=os.path.join(work, "cache"))
         env.pop("WAYLAND_DISPLAY", None)
 
-        def game(run):
+        def game(run, case="idle"):
             data = os.path.join(work, f"data-{run}")
             shutil.rmtree(data, ignore_errors=True)
-            shutil.copytree(prepared, data)
+            shutil.copytree(still if case == "still" else prepared, data)
             return [binary, "--data-dir", data]
 
         floor = median_of([measure([blank], env, x, "idle", args.seconds)
@@ -257,7 +263,7 @@ def main():
         for case in cases:
             if case == "start":
                 continue
-            runs = [measure(game(r), env, x, case, args.seconds) for r in range(args.repeat)]
+            runs = [measure(game(r, case), env, x, case, args.seconds) for r in range(args.repeat)]
             g, xs, pss, count = median_of(runs)
             print(row.format(case, g, xs, g + xs, floor[0] + floor[1], pss, round(count)),
                   flush=True)

@@ -29,6 +29,7 @@ struct PixelRect {
     bool contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
     PixelRect intersect(const PixelRect& o) const;
     bool empty() const { return !(w > 0.0f && h > 0.0f); }
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
 // Where the design canvas lands in a window of `pixels`: scaled uniformly, centred, the rest bars.
@@ -36,6 +37,7 @@ struct CanvasFit {
     Vec2 design{540.0f, 960.0f};
     float scale = 1.0f; // pixels per canvas unit
     PixelRect area;     // the canvas in window pixels
+    friend bool operator==(const CanvasFit&, const CanvasFit&) = default;
 
     static CanvasFit fit(Vec2 design, int pixel_width, int pixel_height);
     // Canvas space (centred, y up) to window pixels.

@@ -139,9 +139,14 @@ void FrontEnd::frame(float dt) {
     // A scene that has not stepped yet shows what its layout holds, not what its components
     // make of the saved state (0 coins for a moment, English for a Polish player): the last
     // frame stays on screen until it has.
-    if (!scene_not_stepped_) show();
-    texts_->end_frame();
-    images_->end_frame();
+    bool drawn = true;
+    if (!scene_not_stepped_) {
+        show();
+        drawn = !painter_->kept_last();
+    }
+    // A frame kept as it was still shows every texture it drew: it ages none of them.
+    if (drawn) texts_->end_frame();
+    images_->end_frame(drawn);
     // A few seconds in, the start is over: art decoded ahead but still not shown belongs to
     // hidden screens, and what is drawn from now on is not what a start shows.
     if (++frames_drawn_ == kDecodeAheadFrames) {

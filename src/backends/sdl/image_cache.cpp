@@ -189,7 +189,7 @@ void ImageCache::load(const std::string& sprite_id, Entry& e) {
 
 SDL_Texture* ImageCache::texture(const std::string& sprite_id) {
     Entry& e = entry(sprite_id);
-    e.texture_used = frame_;
+    e.texture_used = drawn_;
     if (e.texture || !e.info.usable) return e.texture;
     if (SDL_Surface* p = pixels(e)) e.texture = upload(renderer_, p, SDL_ScaleModeLinear);
     return e.texture;
@@ -200,7 +200,7 @@ SDL_Texture* ImageCache::texture(const std::string& sprite_id) {
 template <class Copies, class Key>
 ImageCache::Copy& ImageCache::kept(Copies& copies, Key&& key, bool& found) {
     auto [it, added] = copies.try_emplace(std::forward<Key>(key));
-    it->second.last_used = frame_;
+    it->second.last_used = drawn_;
     found = !added;
     return it->second;
 }
@@ -449,8 +449,9 @@ void ImageCache::decode_ahead(const std::vector<std::string>& sprite_ids) {
     decoder_->ask(std::move(files));
 }
 
-void ImageCache::end_frame() {
+void ImageCache::end_frame(bool drawn) {
     ++frame_;
+    if (drawn) ++drawn_;
     drop_tinted_of_released();
     // What was decoded ahead for this frame and not drawn after all is not kept.
     if (decoder_ && !decoding_ahead_.empty()) decoder_->forget(decoding_ahead_);
@@ -471,11 +472,11 @@ void ImageCache::end_frame() {
 #else
     (void)freed;
 #endif
-    if (frame_ % 60 != 0) return;
+    if (!drawn || drawn_ % 60 != 0) return;
     // Large art is drawn at its own size only while it moves or turns (a panel popping up): that
     // texture is not kept once it rests.
     for (auto& [id, e] : images_)
-        if (e.texture && large(e.info) && e.texture_used + kKeepFrames < frame_) {
+        if (e.texture && large(e.info) && e.texture_used + kKeepFrames < drawn_) {
             release(e.texture);
             e.texture = nullptr;
         }
@@ -491,7 +492,7 @@ void ImageCache::end_frame() {
         bytes += copy.bytes;
     if (bytes <= kCopyBudget) return;
     const auto stale = [this](auto& kv) {
-        if (kv.second.last_used + kKeepFrames >= frame_) return false;
+        if (kv.second.last_used + kKeepFrames >= drawn_) return false;
         release(kv.second.texture);
         return true;
     };

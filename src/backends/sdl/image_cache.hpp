@@ -110,8 +110,9 @@ public:
     // (only with a decoder).
     void decode_ahead(const std::vector<std::string>& sprite_ids);
     bool decodes_ahead() const { return decoder_ != nullptr; }
-    // Called once a drawn frame.
-    void end_frame();
+    // Called once a frame; `drawn` is false for a frame kept as it was, which ages no texture
+    // (the kept frame still shows them) but still lets decoded pixels go.
+    void end_frame(bool drawn = true);
     // Whether facts and copies made from now on are kept for later runs (at first they are: a
     // start needs the art it showed last time; art met later can wait for its decoding).
     void keep_for_later_runs(bool keep) { keeping_ = keep; }
@@ -184,7 +185,8 @@ private:
     std::vector<const SDL_Texture*> released_sources_; // their tinted copies go next time
     // By sprite id and the parts' places with the panel's size last.
     std::map<std::pair<std::string, std::vector<int>>, Copy> composed_;
-    std::uint64_t frame_ = 0;
+    std::uint64_t frame_ = 0; // every frame: decoded pixels go a few frames after their last use
+    std::uint64_t drawn_ = 0; // drawn frames: textures and copies go after kKeepFrames of them
     std::size_t decodes_ = 0;
     ReleaseWatch watch_;
 };

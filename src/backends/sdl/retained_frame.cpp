@@ -118,6 +118,19 @@ const Damage& RetainedFrame::show(DisplayList& list) {
     return damage_;
 }
 
+bool RetainedFrame::keep() {
+    if (!enabled_ || !valid_ || refresh_ || (keeping_ == Keeping::Texture && !target_))
+        return false;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (w != width_ || h != height_) return false;
+    redrawn_ = 0;
+    redrawn_pixels_ = 0;
+    damage_.whole = false;
+    damage_.rects.clear();
+    return true;
+}
+
 // The window's surface holds the last frame: only the changed regions are drawn and copied on.
 void RetainedFrame::show_in_window(DisplayList& list, const SDL_Rect& output) {
     if (!valid_) {

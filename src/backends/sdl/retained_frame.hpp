@@ -35,6 +35,10 @@ public:
     // target on the window, and returns what a present must copy. The list is kept and `list`
     // gets the one kept before (for reuse).
     const Damage& show(DisplayList& list);
+    // The next list is known to be the kept one: true when the window still shows it (same size,
+    // no expose, nothing lost), and then nothing is drawn or presented; false when `show` must
+    // draw it.
+    bool keep();
     const Damage& damage() const { return damage_; }
     // Everything is drawn again next time (the renderer lost what its targets held, or the
     // window's surface was made anew).

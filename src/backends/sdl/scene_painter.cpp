@@ -76,15 +76,19 @@ const Damage& ScenePainter::paint(Scene& scene, const CanvasFit& fit, const Pain
         if (o->camera && std::exchange(o->camera->render_once_requested, false))
             retained_.invalidate();
     reduced_motion_ = scene.reduced_motion();
+    const PaintSettings settings{fit,          palette_,        reduced_motion_,
+                                 options.bars, options.focused, options.caret_visible};
+    kept_last_ = inputs_.unchanged(scene, settings) && retained_.keep();
+    if (kept_last_) return retained_.damage();
     images_.begin_paint();
     State root;
     root.m = fit.canvas_to_pixels();
     root.clip = fit.area;
-    walk_from_root(scene, root, images_.decodes_ahead());
+    walk_from_root(scene, root, images_.decodes_ahead(), settings);
     if (met_new_art_) {
         met_new_art_ = false;
         decode_ahead(scene, root);
-        walk_from_root(scene, root, false);
+        walk_from_root(scene, root, false, settings);
     }
     draw_calls_ = static_cast<int>(list_.size());
     return retained_.show(list_);
@@ -103,7 +107,9 @@ void ScenePainter::decode_ahead(Scene& scene, const State& root) {
 }
 
 // Draws the scene; with `may_stop` the walk stops early at the first image that would decode.
-void ScenePainter::walk_from_root(Scene& scene, const State& root, bool may_stop) {
+void ScenePainter::walk_from_root(Scene& scene, const State& root, bool may_stop,
+                                  const PaintSettings& settings) {
+    inputs_.begin(settings);
     may_stop_for_new_art_ = may_stop;
     targets_.clear();
     fills_.clear();
@@ -124,8 +130,7 @@ void ScenePainter::gather_images(const SceneObject& o) {
 // An animated object is drawn in its animator's pose even before the scene's first step has
 // copied it over (a scene is drawn once before it steps: a hidden panel must not flash).
 Pose ScenePainter::pose_of(const SceneObject& o) const {
-    const Pose p = o.animator ? o.animator->pose() : o.pose;
-    return reduced_motion_ ? fade_only(p) : p;
+    return drawn_pose(o, reduced_motion_);
 }
 
 Affine ScenePainter::local_transform(const SceneObject& o, const Box& box) const {
@@ -140,8 +145,9 @@ Affine ScenePainter::local_transform(const SceneObject& o, const Box& box) const
 }
 
 void ScenePainter::walk(SceneObject& o, const State& parent) {
-    if (met_new_art_ || !o.active_self() || o.destroyed()) return;
-    if (o.canvas && !o.canvas->enabled) return;
+    if (met_new_art_) return;
+    if (!gathering_) inputs_.look(o);
+    if (stops_walk(o)) return;
     const Box box = handle_box(o, parent.box ? o.box_within(*parent.box) : o.box(), parent);
     State s = parent;
     s.box = &box;
@@ -176,7 +182,10 @@ void ScenePainter::walk(SceneObject& o, const State& parent) {
     }
     for (std::size_t i = 0; i < o.children().size(); ++i) {
         SceneObject& child = *o.children()[i];
-        if (children_are_rows && scrolled_out(child, s)) continue;
+        if (children_are_rows && scrolled_out(child, s)) {
+            if (!gathering_) inputs_.culled(child);
+            continue;
+        }
         walk(child, s);
     }
     if (o.scroll && o.scroll->indicator && !gathering_ && s.alpha > 0.002f)
@@ -261,6 +270,7 @@ void ScenePainter::draw_image(const SceneObject& o, const Box& whole, const Stat
     if (sprite.empty()) return quad(s.m, box, nullptr, c);
     if (may_stop_for_new_art_ && images_.would_decode(sprite.id)) {
         met_new_art_ = true;
+        inputs_.keep_none();
         return;
     }
     const ImageInfo& image = images_.info(sprite.id);

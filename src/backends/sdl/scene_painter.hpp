@@ -13,6 +13,7 @@
 #include "backends/sdl/canvas_fit.hpp"
 #include "backends/sdl/display_list.hpp"
 #include "backends/sdl/image_cache.hpp"
+#include "backends/sdl/paint_inputs.hpp"
 #include "backends/sdl/retained_frame.hpp"
 #include "backends/sdl/text_cache.hpp"
 #include "platform/scene/scene.hpp"
@@ -47,8 +48,11 @@ public:
     ScenePainter(const ScenePainter&) = delete;
     ScenePainter& operator=(const ScenePainter&) = delete;
 
-    // Draws what changed since the last paint; returns what the window must be shown again.
+    // Draws what changed since the last paint; returns what the window must be shown again. A
+    // scene that reads as the last paint read it is not walked at all.
     const Damage& paint(Scene& scene, const CanvasFit& fit, const PaintOptions& options = {});
+    // The last paint found the scene as the kept frame shows it, and drew nothing.
+    bool kept_last() const { return kept_last_; }
     // What the last paint drew that the pointer can hit, in draw order.
     const std::vector<HitTarget>& targets() const { return targets_; }
     void forget_targets() { targets_.clear(); }
@@ -70,7 +74,8 @@ private:
         bool list_content_next = false; // the child walked next is a list's content panel
     };
     void walk(SceneObject& o, const State& parent);
-    void walk_from_root(Scene& scene, const State& root, bool may_stop);
+    void walk_from_root(Scene& scene, const State& root, bool may_stop,
+                        const PaintSettings& settings);
     void decode_ahead(Scene& scene, const State& root);
     void gather_images(const SceneObject& o);
     int fitting_size(const TextElement& t, int size, float width);
@@ -120,6 +125,8 @@ private:
     std::vector<std::pair<const SceneObject*, float>> fills_; // slider fills seen this frame
     DisplayList list_;                                        // this frame's draw calls
     RetainedFrame retained_;
+    PaintInputs inputs_; // what the last paint read, to know the next would draw the same
+    bool kept_last_ = false;
     bool may_stop_for_new_art_ = false; // this walk stops at art that would decode
     bool met_new_art_ = false;          // ...and it did
     bool gathering_ = false;            // walking only to find images to decode ahead

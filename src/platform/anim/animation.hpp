@@ -36,6 +36,7 @@ struct Pose {
     float scale = 1.0f;
     float alpha = 1.0f;
     float rotation = 0.0f; // degrees
+    friend bool operator==(const Pose&, const Pose&) = default;
 };
 
 // What is left of a pose under reduced motion: its fade, no moving, scaling or turning.

@@ -27,6 +27,7 @@ struct RectLayout {
     float depth = 0.0f;
     // Children are drawn and pressed only inside this rect (a strip of menus sliding past).
     bool clip = false;
+    friend bool operator==(const RectLayout&, const RectLayout&) = default;
 };
 
 // A rect in canvas space: the root canvas is centred on (0, 0).
@@ -55,6 +56,7 @@ struct TextElement {
     bool wrap = true;
     // One line drawn smaller when it would not fit its box's width (names players choose).
     bool shrink_to_fit = false;
+    friend bool operator==(const TextElement&, const TextElement&) = default;
 };
 
 // A sprite is named by its asset path without extension ("tubers/zenbolt"); empty means none.
@@ -69,6 +71,7 @@ struct Image {
     Colour tint;
     bool sliced = false;          // nine-slice with the insets the asset list gives
     bool preserve_aspect = false; // fit the sprite inside the rect instead of stretching it
+    friend bool operator==(const Image&, const Image&) = default;
 };
 
 // One handler bound to a button: its name is what scripts and tests press it by.
@@ -131,6 +134,7 @@ struct ScrollView {
     // on) where more lies beyond them, so no line ends sliced at a hard edge.
     bool indicator = false;
     Colour ground{1.0f, 1.0f, 1.0f, 1.0f};
+    friend bool operator==(const ScrollView&, const ScrollView&) = default;
 };
 
 // Copies set one under the other in a list, from the list's top edge down: the first copy's top

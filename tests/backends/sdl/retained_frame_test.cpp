@@ -299,14 +299,17 @@ void dim(WindowGame& w, float alpha) {
 }
 
 // Each change reaches the screen on the very next present, and the screen then matches the frame
-// drawn whole pixel for pixel, though only what changed was drawn and presented. Most changes are
-// shown at once, before the game's next step could set the value again; the window's size, a
-// menu and a reload take a frame.
+// drawn whole pixel for pixel, though only what changed was drawn and presented (and a frame
+// that changed nothing was not drawn at all). Most changes are shown at once, before the game's
+// next step could set the value again; the window's size, a menu, a removed object and a reload
+// take a frame.
 void every_change_reaches_the_screen_as_drawn_whole(WindowGame& w) {
     Screen screen(w);
     w.frames(3);
     const auto object = [&w](const char* path) -> SceneObject& { return w.play().object(path); };
     const Colour red{0.8f, 0.1f, 0.1f, 1.0f}, blue{0.1f, 0.3f, 0.9f, 1.0f};
+    Palette swapped; // a theme that shows the level badge as a coin
+    swapped.swap_sprite(object("HUD/Level").image->sprite, {"ui/coin"});
     const struct {
         const char* name;
         std::function<void()> change;
@@ -318,6 +321,14 @@ void every_change_reaches_the_screen_as_drawn_whole(WindowGame& w) {
         {"a panel's tint", [&] { object("HUD/Bar").image->tint = blue; }},
         {"a panel's fade", [&] { object("HUD/Bar").pose.alpha = 0.5f; }},
         {"a sprite", [&] { object("HUD/XpIcon").image->sprite.id = "ui/circle"; }},
+        {"a larger text", [&] { object("HUD/Coins").text->font_size += 6.0f; }},
+        {"a bold text", [&] { object("HUD/PerTap").text->bold ^= true; }},
+        {"a button that cannot be pressed",
+         [&] { object("TabBar/UpgradeTab").button->interactable = false; }},
+        {"a button that can be pressed again",
+         [&] { object("TabBar/UpgradeTab").button->interactable = true; }},
+        {"a menu's canvas off", [&] { object("Menus/MainMenu").canvas->enabled = false; }},
+        {"a menu's canvas on", [&] { object("Menus/MainMenu").canvas->enabled = true; }},
         {"a hidden object", [&] { object("HUD/Level").set_active(false); }},
         {"a shown object", [&] { object("HUD/Level").set_active(true); }},
         {"a moved rect", [&] { object("HUD/Coins").rect.position.x += 37.0f; }},
@@ -331,9 +342,15 @@ void every_change_reaches_the_screen_as_drawn_whole(WindowGame& w) {
          }},
         {"a turn", [&] { object("HUD/Level").pose.rotation = 25.0f; }},
         {"a slider", [&] { object("HUD/XpBar").slider->set_value(60.0f); }},
+        {"a slider's range", [&] { object("HUD/XpBar").slider->set_max(200.0f); }},
         {"a dimmed screen", [&] { dim(w, 0.55f); }},
         {"a deeper dim", [&] { dim(w, 0.7f); }},
         {"no dim", [&] { dim(w, 0.0f); }},
+        {"a dim again", [&] { dim(w, 0.4f); }},
+        {"a removed object", [&] { w.play().scene().destroy(object("Overlays/Dim")); }, true},
+        {"a theme", [&] { w.play().scene().set_palette(&swapped); }},
+        {"no theme", [&] { w.play().scene().set_palette(nullptr); }},
+        {"reduced motion", [&] { w.play().scene().set_reduced_motion(true); }},
         {"a menu", [&] { w.play().press("upgradeMenu_c"); }, true},
         {"a scrolled list", [&] { object("Menus/UpgradeMenu/PerClick/List").scroll_by(130.0f); }},
         {"a smaller window", [&] { w.front().window().resize(400, 700); }, true},
@@ -405,6 +422,7 @@ TEST_P(OnBothRenderers, OnlyChangedFramesArePresentedAndOnlyWhereTheyChanged) {
     const int before = screen.presents;
     w().frames(30);
     EXPECT_EQ(screen.presents, before) << "an unchanged frame was presented";
+    EXPECT_TRUE(painter.kept_last()) << "an unchanged scene was walked and drawn";
     EXPECT_EQ(painter.last_redrawn(), 0);
     EXPECT_GT(painter.last_draw_calls(), 20);
     EXPECT_EQ(differing(screen.pixels(), drawn_whole(w())), 0u)
@@ -487,6 +505,27 @@ TEST_P(OnBothRenderers, TheDriftingBackgroundIsDrawnOnlyWhereItShows) {
         EXPECT_LE(steps, c.most_steps);
     }
     EXPECT_GT(background.world_position().x, drift.endX + 100.0f) << "it did not wrap round";
+}
+
+// A screen left as it is for longer than the caches keep what is not drawn still has every
+// texture it shows: nothing is made again, and the next change is drawn only where it changed.
+TEST_P(OnBothRenderers, AScreenKeptForLongKeepsTheTexturesItShows) {
+    w().play().component<movingtlo>().speed = 0.0f;
+    Screen screen(w());
+    w().frames(3);
+    sdl::ScenePainter& painter = w().front().painter();
+    const auto rasterised = w().front().texts().rasterisations();
+    const int before = screen.presents;
+    w().frames(static_cast<int>(sdl::TextCache::kKeepFrames + 2 * 60));
+    EXPECT_TRUE(painter.kept_last());
+    EXPECT_EQ(screen.presents, before);
+    w().play().object("HUD/Coins").text->text = "777$";
+    w().front().show();
+    EXPECT_FALSE(painter.kept_last());
+    const SDL_Rect all = output_of(w());
+    EXPECT_LT(painter.retained().last_redrawn_pixels(), static_cast<long long>(all.w) * all.h / 4);
+    EXPECT_EQ(w().front().texts().rasterisations(), rasterised + 1) << "only the new text is made";
+    EXPECT_EQ(differing(screen.pixels(), drawn_whole(w())), 0u);
 }
 
 // A dimmed window shows what is under the dim blended with its colour by its alpha, however the
