@@ -6,7 +6,6 @@
 #include "platform/services/screen.hpp"
 
 #include <algorithm>
-#include <set>
 #include <thread>
 #include <utility>
 
@@ -37,22 +36,13 @@ bool wakes_the_loop(const SDL_Event& e) {
     }
 }
 
-// The files of every image the main scene shows when it opens, from a scratch copy of its layout.
+// The files of every image the main scene shows when it opens.
 std::vector<std::filesystem::path> art_shown_at_start(const SceneLayout& layout,
                                                       const std::filesystem::path& assets) {
-    Runtime scratch;
-    Scene scene(scratch, -1, "art");
-    layout.build(scene);
-    std::set<std::filesystem::path> files;
-    const auto add = [&](const Sprite& s) {
-        if (auto f = image_file(assets, s.id); !f.empty()) files.insert(f);
-    };
-    scene.visit([&](SceneObject& o) {
-        if (!o.visible()) return;
-        if (o.image) add(o.image->sprite);
-        if (o.particles) add(o.particles->settings.sprite);
-    });
-    return {files.begin(), files.end()};
+    std::vector<std::filesystem::path> files;
+    for (const std::string& id : layout.sprites_shown())
+        if (auto f = image_file(assets, id); !f.empty()) files.push_back(std::move(f));
+    return files;
 }
 
 // A frame whose picture did not change is not presented at all.

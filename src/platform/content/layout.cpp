@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
 namespace klipso {
 namespace fs = std::filesystem;
@@ -270,12 +271,21 @@ void check_states(const SceneObject& o, const AnimationLibrary* animations,
 
 // Building once into a scratch scene checks every field, every reference to a child and every
 // parent path before the game needs them.
-void SceneLayout::check(const AnimationLibrary* animations) const {
+void SceneLayout::check(const AnimationLibrary* animations) {
     Runtime scratch;
     scratch.animations = const_cast<AnimationLibrary*>(animations);
     Scene scene(scratch, -1, "check");
     build(scene);
     check_states(scene.root(), animations, files_.empty() ? "" : files_.front().shown_name);
+    std::set<std::string> shown;
+    const auto add = [&](const Sprite& s) {
+        if (!s.empty() && shown.insert(s.id).second) sprites_shown_.push_back(s.id);
+    };
+    scene.visit([&](SceneObject& o) {
+        if (!o.visible()) return;
+        if (o.image) add(o.image->sprite);
+        if (o.particles) add(o.particles->settings.sprite);
+    });
     for (const auto& [name, where] : templates_) {
         SceneObject& copy = scene.root().add_child(name);
         const auto& [file, index] = where;

@@ -44,14 +44,19 @@ public:
     // A template whose copies are built from the layout, then given to `attach` for components.
     Template make_template(const std::string& name, Vec2 position,
                            std::function<void(SceneObject&)> attach = {}) const;
+    // The ids of the sprites that the objects shown when it is built draw (their images and
+    // particles), once each: found while the layout was checked, so a window can have them
+    // decoded before it builds the scene.
+    const std::vector<std::string>& sprites_shown() const { return sprites_shown_; }
 
 private:
     struct File {
         std::string shown_name;
         Json json;
     };
-    void check(const AnimationLibrary* animations) const;
+    void check(const AnimationLibrary* animations);
     std::vector<File> files_;
+    std::vector<std::string> sprites_shown_;
     std::map<std::string, std::pair<const File*, std::size_t>> templates_;
 };
 
