@@ -4,8 +4,11 @@
 // rasterised at that size and scaled to the text around them.
 //
 // Implements: opening every font at start (a missing or broken font stops the game with its
-// file name), text fonts by (pixel size, bold) kept open, the emoji font.
+// file name), text fonts by (pixel size, bold) kept open, the emoji font. Each file is mapped
+// into memory once and every size opened from there: read from the file, each glyph would cost
+// a seek and a read.
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -45,7 +48,16 @@ public:
     bool emoji_has_glyph(char32_t cp) const;
 
 private:
+    // A font file mapped whole, read-only.
+    struct Mapped {
+        const void* bytes = nullptr;
+        std::size_t size = 0;
+    };
+    static Mapped map(const std::filesystem::path& file);
+    static TTF_Font* open(const Mapped& file, const std::filesystem::path& name, int size);
+
     FontFiles files_;
+    Mapped regular_, bold_, emoji_file_;
     TTF_Font* probe_ = nullptr; // regular, for glyph coverage
     TTF_Font* emoji_ = nullptr;
     std::map<std::pair<int, bool>, TTF_Font*> sized_;
