@@ -140,6 +140,24 @@ TEST(Layout, ActiveFalseBuildsAHiddenObjectAndChildrenKeepTheirOwnSetting) {
     EXPECT_FALSE(panel.find("Hidden")->active_self());
 }
 
+// What a window decodes ahead of a scene's first frame: the sprites its shown objects draw, each
+// once, and none of a hidden object or of a template.
+TEST_F(BrokenContent, TheSpritesShownAreThoseOfObjectsShownWhenBuilt) {
+    write("content/scenes/x.json", R"({"objects": [
+        {"name": "Left", "image": {"sprite": "ui/background"}},
+        {"name": "Right", "image": {"sprite": "ui/background"}},
+        {"name": "Sparks", "particles": {"sprite": "ui/particle_star"}},
+        {"name": "Panel", "active": false, "image": {"sprite": "ui/levelup_panel"},
+         "children": [{"name": "Inside", "image": {"sprite": "ui/trophy"}}]},
+        {"name": "Plain", "children": [{"name": "Icon", "image": {"sprite": "ui/gift"}}]}],
+        "templates": [{"name": "Card", "image": {"sprite": "ui/pill"}}]})");
+    ContentDir content(dir.path());
+    const SceneLayout layout =
+        SceneLayout::load(dir.path(), "content/scenes/x.json", &content.animations());
+    EXPECT_EQ(layout.sprites_shown(),
+              (std::vector<std::string>{"ui/background", "ui/particle_star", "ui/gift"}));
+}
+
 // The first copy starts at the stack's top; each slot further down is one copy's height and the
 // gap lower.
 TEST(Layout, AStackPutsCopiesOneUnderTheOther) {
