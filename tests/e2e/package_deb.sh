@@ -28,7 +28,7 @@ done
 if grep -q klipso-scores <<<"$contents"; then fail "the scores server is in the game's package"; fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for need in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libsdl2-image-2.0-0 libsqlite3-0 zlib1g fonts-dejavu-core fonts-noto-color-emoji; do
+for need in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libsdl2-image-2.0-0 libsqlite3-0 zlib1g libcurl4 fonts-dejavu-core fonts-noto-color-emoji; do
   grep -q "$need" <<<"$depends" || fail "Depends lacks $need: $depends"
 done
 

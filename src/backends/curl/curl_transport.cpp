@@ -1,10 +1,11 @@
 #include "backends/curl/curl_transport.hpp"
 
+#include "backends/curl/curl_library.hpp"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <array>
 #include <cstring>
-#include <curl/curl.h>
 
 namespace klipso {
 
@@ -58,13 +59,15 @@ bool is_private_address(const std::string& address) {
 }
 
 std::string url_refusal(const std::string& url) {
-    CURLU* parts = curl_url();
+    const CurlLibrary* curl = CurlLibrary::get();
+    if (!curl) return CurlLibrary::why();
+    CURLU* parts = curl->url();
     char* scheme = nullptr;
     char* host = nullptr;
     std::string refusal;
-    if (curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
-        curl_url_get(parts, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK ||
-        curl_url_get(parts, CURLUPART_HOST, &host, 0) != CURLUE_OK) {
+    if (curl->url_set(parts, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+        curl->url_get(parts, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK ||
+        curl->url_get(parts, CURLUPART_HOST, &host, 0) != CURLUE_OK) {
         refusal = "it is not a web address";
     } else if (std::strcmp(scheme, "https") == 0) {
         // Certificates are checked, as curl does by default.
@@ -80,21 +83,18 @@ std::string url_refusal(const std::string& url) {
         if (literal && !is_private_address(name))
             refusal = "plain http goes only to loopback and private addresses; use https";
     }
-    curl_free(scheme);
-    curl_free(host);
-    curl_url_cleanup(parts);
+    curl->free(scheme);
+    curl->free(host);
+    curl->url_cleanup(parts);
     return refusal;
 }
 
-CurlTransport::CurlTransport() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    curl_ = curl_easy_init();
-}
+// libcurl is loaded by the first request's worker, not here.
+CurlTransport::CurlTransport() = default;
 
 CurlTransport::~CurlTransport() {
     stop();
-    curl_easy_cleanup(static_cast<CURL*>(curl_));
-    curl_global_cleanup();
+    if (curl_) CurlLibrary::get()->easy_cleanup(static_cast<CURL*>(curl_));
 }
 
 void CurlTransport::start(std::function<void()> work) {
@@ -143,55 +143,61 @@ void CurlTransport::send(ScoresRequest request, Answered answered) {
 
 ScoresAnswer CurlTransport::perform(const ScoresRequest& request) {
     ScoresAnswer a;
+    const CurlLibrary* c = CurlLibrary::get();
+    if (!c) {
+        a.problem = CurlLibrary::why();
+        return a;
+    }
+    if (!curl_) curl_ = c->easy_init();
     auto* curl = static_cast<CURL*>(curl_);
     if (!curl) {
-        a.problem = "no network library";
+        a.problem = "the network library cannot make a connection";
         return a;
     }
     Transfer transfer;
     transfer.stopping = &stopping_;
-    curl_easy_reset(curl); // keeps the open connection
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kScoresConnectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kScoresRequestTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "klipso-clicker");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, stop_check);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    c->easy_reset(curl); // keeps the open connection
+    c->easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    c->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    c->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    c->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kScoresConnectTimeoutMs);
+    c->easy_setopt(curl, CURLOPT_TIMEOUT_MS, kScoresRequestTimeoutMs);
+    c->easy_setopt(curl, CURLOPT_USERAGENT, "klipso-clicker");
+    c->easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    c->easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    c->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    c->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, stop_check);
+    c->easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     if (request.url.rfind("http://", 0) == 0) {
         // A proxy would hide where the request goes.
-        curl_easy_setopt(curl, CURLOPT_PROXY, "");
-        curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, check_peer);
-        curl_easy_setopt(curl, CURLOPT_PREREQDATA, &transfer);
+        c->easy_setopt(curl, CURLOPT_PROXY, "");
+        c->easy_setopt(curl, CURLOPT_PREREQFUNCTION, check_peer);
+        c->easy_setopt(curl, CURLOPT_PREREQDATA, &transfer);
     }
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    curl_slist* headers = c->slist_append(nullptr, "Content-Type: application/json");
     std::string authorization;
     if (!request.token.empty()) {
         authorization = "Authorization: Bearer " + request.token;
-        headers = curl_slist_append(headers, authorization.c_str());
+        headers = c->slist_append(headers, authorization.c_str());
     }
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    c->easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     if (request.method != "GET") {
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
+        c->easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        c->easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
+        c->easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
     }
-    const CURLcode done = curl_easy_perform(curl);
-    curl_slist_free_all(headers);
+    const CURLcode done = c->easy_perform(curl);
+    c->slist_free_all(headers);
     // The header held the token: wipe it before the memory is reused.
     std::fill(authorization.begin(), authorization.end(), '\0');
     if (!transfer.refused_peer.empty()) {
         a.problem =
             "plain http to the public address " + transfer.refused_peer + " was refused; use https";
     } else if (done != CURLE_OK) {
-        a.problem = curl_easy_strerror(done);
+        a.problem = c->easy_strerror(done);
     } else {
         a.reached = true;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &a.status);
+        c->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &a.status);
         a.body = std::move(transfer.body);
     }
     return a;

@@ -38,7 +38,7 @@ private:
     void work_until_done();
     ScoresAnswer perform(const ScoresRequest& request);
 
-    void* curl_; // the worker's alone
+    void* curl_ = nullptr; // the worker's alone, made by its first request
     std::mutex mutex_;
     std::deque<std::function<void()>> works_;
     bool working_ = false;
