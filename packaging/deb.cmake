@@ -22,8 +22,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libcurl is loaded only when a scores server is used, so the library scan does not see it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-noto-color-emoji, libcurl4")
+# libcurl (when a scores server is used) and the sound mixer (when the sound opens) are loaded by
+# the game itself, so the library scan does not see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-dejavu-core, fonts-noto-color-emoji, libcurl4, libsdl2-mixer-2.0-0")
 # Reminders are shown by notify-send; links open with xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libnotify-bin, xdg-utils")
 

@@ -1,9 +1,9 @@
 #include "backends/sdl/mixer_audio.hpp"
 
 #include "backends/sdl/asset_files.hpp"
+#include "backends/sdl/mixer_library.hpp"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 #include <algorithm>
 #include <cmath>
 
@@ -41,6 +41,8 @@ MixerAudio::MixerAudio(fs::path assets, Say say)
 
 // On the opener's thread: an empty text, or why there is no sound.
 std::string MixerAudio::open_device() {
+    const MixerLibrary* mix = MixerLibrary::get();
+    if (!mix) return MixerLibrary::why() + ": the game runs silent";
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return std::string("no audio device (") + SDL_GetError() + "): the game runs silent";
     // SDL picks its sample converters lazily, and the mixing thread and a first sound loaded on
@@ -48,14 +50,15 @@ std::string MixerAudio::open_device() {
     // settled.
     SDL_AudioCVT warm_up;
     SDL_BuildAudioCVT(&warm_up, AUDIO_S16SYS, 1, 44100, AUDIO_F32SYS, 2, 48000);
-    if (Mix_OpenAudio(48000, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (mix->open_audio(48000, AUDIO_S16SYS, 2, 1024) != 0) {
         std::string why =
-            std::string("no audio device (") + Mix_GetError() + "): the game runs silent";
+            std::string("no audio device (") + SDL_GetError() + "): the game runs silent";
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return why;
     }
-    Mix_Init(MIX_INIT_OGG);
-    Mix_AllocateChannels(kChannels);
+    mix->init(MIX_INIT_OGG);
+    mix->allocate_channels(kChannels);
+    mix_ = mix; // the game's thread reads it once the opener is done
     return {};
 }
 
@@ -76,7 +79,7 @@ void MixerAudio::settle() {
     settled_ = true;
     open_ = failure_.empty();
     if (!open_) return say_(failure_);
-    Mix_MasterVolume(mixer_level(master_));
+    mix_->master_volume(mixer_level(master_));
     if (const AudioSource* music = waiting_music_) {
         waiting_music_ = nullptr;
         play(*music);
@@ -86,14 +89,14 @@ void MixerAudio::settle() {
 MixerAudio::~MixerAudio() {
     if (!settled_) settle();
     if (!open_) return;
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    mix_->halt_channel(-1);
+    mix_->halt_music();
     for (auto& [clip, c] : chunks_)
-        if (c) Mix_FreeChunk(c);
+        if (c) mix_->free_chunk(c);
     for (auto& [clip, m] : tracks_)
-        if (m) Mix_FreeMusic(m);
-    Mix_CloseAudio();
-    Mix_Quit();
+        if (m) mix_->free_music(m);
+    mix_->close_audio();
+    mix_->quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -112,8 +115,8 @@ Mix_Chunk* MixerAudio::chunk(const std::string& clip) {
     if (file.empty()) {
         say_("the sound " + (assets_ / clip).string() +
              ".wav (or .ogg) is missing; it stays silent");
-    } else if (!(c = Mix_LoadWAV(file.c_str()))) {
-        say_("the sound " + file.string() + " cannot be read (" + Mix_GetError() +
+    } else if (!(c = mix_->load_wav_rw(SDL_RWFromFile(file.c_str(), "rb"), 1))) {
+        say_("the sound " + file.string() + " cannot be read (" + SDL_GetError() +
              "); it stays silent");
     }
     chunks_.emplace(clip, c);
@@ -126,8 +129,8 @@ Mix_Music* MixerAudio::music(const std::string& clip) {
     const fs::path file = file_of(clip);
     if (file.empty()) {
         say_("the music " + (assets_ / clip).string() + ".ogg is missing; it stays silent");
-    } else if (!(m = Mix_LoadMUS(file.c_str()))) {
-        say_("the music " + file.string() + " cannot be read (" + Mix_GetError() +
+    } else if (!(m = mix_->load_music(file.c_str()))) {
+        say_("the music " + file.string() + " cannot be read (" + SDL_GetError() +
              "); it stays silent");
     }
     tracks_.emplace(clip, m);
@@ -151,31 +154,31 @@ void MixerAudio::play(const AudioSource& source) {
         if (!m) return;
         music_owner_ = &source;
         apply_music_volume();
-        Mix_PlayMusic(m, source.loop ? -1 : 1);
+        mix_->play_music(m, source.loop ? -1 : 1);
         return;
     }
     Mix_Chunk* c = chunk(source.clip.id);
     if (!c) return;
     // A source plays one sound at a time, as a player expects of a replayed sound.
     int channel = channel_of(source);
-    if (channel >= 0) Mix_HaltChannel(channel);
-    channel = Mix_PlayChannel(channel, c, source.loop ? -1 : 0);
+    if (channel >= 0) mix_->halt_channel(channel);
+    channel = mix_->play_channel_timed(channel, c, source.loop ? -1 : 0, -1);
     if (channel < 0 || channel >= kChannels) return; // every channel busy: this one is dropped
     for (auto& owner : channel_owner_)
         if (owner == &source) owner = nullptr;
     channel_owner_[static_cast<std::size_t>(channel)] = &source;
-    Mix_Volume(channel, mixer_level(source.volume));
+    mix_->volume(channel, mixer_level(source.volume));
 }
 
 void MixerAudio::stop(const AudioSource& source) {
     if (waiting_music_ == &source) waiting_music_ = nullptr;
     if (!ready()) return;
     if (music_owner_ == &source) {
-        Mix_HaltMusic();
+        mix_->halt_music();
         music_owner_ = nullptr;
     }
     if (const int channel = channel_of(source); channel >= 0) {
-        Mix_HaltChannel(channel);
+        mix_->halt_channel(channel);
         channel_owner_[static_cast<std::size_t>(channel)] = nullptr;
     }
 }
@@ -183,22 +186,22 @@ void MixerAudio::stop(const AudioSource& source) {
 bool MixerAudio::is_playing(const AudioSource& source) const {
     if (waiting_music_ == &source) return true;
     if (!open_) return false;
-    if (music_owner_ == &source) return Mix_PlayingMusic() != 0;
+    if (music_owner_ == &source) return mix_->playing_music() != 0;
     const int channel = channel_of(source);
-    return channel >= 0 && Mix_Playing(channel) != 0;
+    return channel >= 0 && mix_->playing(channel) != 0;
 }
 
 void MixerAudio::set_parameter(std::string_view name, float value) {
     if (name != "volume") return;
     master_ = gain_of_decibels(value);
     if (!ready()) return;
-    Mix_MasterVolume(mixer_level(master_)); // chunks only
+    mix_->master_volume(mixer_level(master_)); // chunks only
     apply_music_volume();
 }
 
 void MixerAudio::apply_music_volume() {
     const float source = music_owner_ ? music_owner_->volume : 1.0f;
-    Mix_VolumeMusic(mixer_level(source * master_));
+    mix_->volume_music(mixer_level(source * master_));
 }
 
 void MixerAudio::update() {
@@ -206,10 +209,10 @@ void MixerAudio::update() {
     for (int i = 0; i < kChannels; ++i) {
         const AudioSource* owner = channel_owner_[static_cast<std::size_t>(i)];
         if (!owner) continue;
-        if (!Mix_Playing(i))
+        if (!mix_->playing(i))
             channel_owner_[static_cast<std::size_t>(i)] = nullptr;
         else
-            Mix_Volume(i, mixer_level(owner->volume));
+            mix_->volume(i, mixer_level(owner->volume));
     }
     if (music_owner_) apply_music_volume();
 }

@@ -6,7 +6,8 @@
 // once; a missing or broken sound is said once, naming the file, and stays silent. Opening the
 // output can take a tenth of a second (a sound server that does not answer, cards probed one by
 // one), so it happens on a thread of its own while the window starts: music asked for meanwhile
-// starts once the device is there, an effect of those first moments goes unheard.
+// starts once the device is there, an effect of those first moments goes unheard. The mixer
+// library itself is loaded by that thread too (mixer_library).
 //
 // Implements: AudioDevice (play, stop, is_playing, forget, set_parameter), source volume kept
 // up to date while a sound plays, the device opened beside the game's start.
@@ -25,6 +26,8 @@ struct SDL_Thread;
 typedef struct _Mix_Music Mix_Music;
 
 namespace klipso::sdl {
+
+struct MixerLibrary;
 
 class MixerAudio final : public AudioDevice {
 public:
@@ -63,6 +66,7 @@ private:
 
     std::filesystem::path assets_;
     Say say_;
+    const MixerLibrary* mix_ = nullptr; // set once the device is open
     SDL_Thread* opener_ = nullptr;
     std::atomic<bool> opened_{false}; // the opener is done; failure_ is written
     std::string failure_;

@@ -1,0 +1,78 @@
+#include "backends/sdl/mixer_library.hpp"
+
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
+
+namespace klipso::sdl {
+
+namespace {
+
+struct Loaded {
+    MixerLibrary calls;
+    bool ok = false;
+    std::string why;
+};
+
+#ifdef __EMSCRIPTEN__
+#define KLIPSO_MIXER_CALL(field, name) l.calls.field = &::name;
+#else
+template <class Call>
+void find(void* library, const char* name, Call& call, std::string& why) {
+    call = reinterpret_cast<Call>(::dlsym(library, name));
+    if (!call && why.empty()) why = std::string("the sound library has no ") + name;
+}
+#define KLIPSO_MIXER_CALL(field, name) find(library, #name, l.calls.field, l.why);
+#endif
+
+Loaded load() {
+    Loaded l;
+#ifndef __EMSCRIPTEN__
+    void* library = ::dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* error = ::dlerror();
+        l.why = std::string("the sound library SDL2_mixer cannot be loaded (") +
+                (error ? error : "not found") + "; Debian: libsdl2-mixer-2.0-0)";
+        return l;
+    }
+#endif
+    KLIPSO_MIXER_CALL(init, Mix_Init)
+    KLIPSO_MIXER_CALL(quit, Mix_Quit)
+    KLIPSO_MIXER_CALL(open_audio, Mix_OpenAudio)
+    KLIPSO_MIXER_CALL(close_audio, Mix_CloseAudio)
+    KLIPSO_MIXER_CALL(allocate_channels, Mix_AllocateChannels)
+    KLIPSO_MIXER_CALL(load_wav_rw, Mix_LoadWAV_RW)
+    KLIPSO_MIXER_CALL(load_music, Mix_LoadMUS)
+    KLIPSO_MIXER_CALL(free_chunk, Mix_FreeChunk)
+    KLIPSO_MIXER_CALL(free_music, Mix_FreeMusic)
+    KLIPSO_MIXER_CALL(play_channel_timed, Mix_PlayChannelTimed)
+    KLIPSO_MIXER_CALL(play_music, Mix_PlayMusic)
+    KLIPSO_MIXER_CALL(halt_channel, Mix_HaltChannel)
+    KLIPSO_MIXER_CALL(halt_music, Mix_HaltMusic)
+    KLIPSO_MIXER_CALL(playing, Mix_Playing)
+    KLIPSO_MIXER_CALL(playing_music, Mix_PlayingMusic)
+    KLIPSO_MIXER_CALL(volume, Mix_Volume)
+    KLIPSO_MIXER_CALL(volume_music, Mix_VolumeMusic)
+    KLIPSO_MIXER_CALL(master_volume, Mix_MasterVolume)
+    l.ok = l.why.empty();
+    return l;
+}
+
+#undef KLIPSO_MIXER_CALL
+
+const Loaded& loaded() {
+    static const Loaded once = load(); // a static's first use is thread-safe
+    return once;
+}
+
+} // namespace
+
+const MixerLibrary* MixerLibrary::get() {
+    return loaded().ok ? &loaded().calls : nullptr;
+}
+
+const std::string& MixerLibrary::why() {
+    return loaded().why;
+}
+
+} // namespace klipso::sdl
