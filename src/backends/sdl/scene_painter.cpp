@@ -261,7 +261,8 @@ void ScenePainter::draw_image(const SceneObject& o, const Box& whole, const Stat
     const Colour tint = palette_ ? palette_->tint(im.sprite, im.tint) : im.tint;
     const Sprite& sprite = palette_ ? palette_->sprite(im.sprite) : im.sprite;
     Box box = whole;
-    if (const float* fraction = fill_fraction(o)) {
+    const float* fraction = fill_fraction(o);
+    if (fraction) {
         if (*fraction <= 0.0f) return;
         box.x_max = box.x_min + box.width() * *fraction;
     }
@@ -283,7 +284,9 @@ void ScenePainter::draw_image(const SceneObject& o, const Box& whole, const Stat
     }
     if (im.preserve_aspect)
         box = fitted(box, static_cast<float>(image.width) / static_cast<float>(image.height));
-    if (whole_size) return nine_slice(sprite.id, s.m, box, image, whole_size, c);
+    // A slider's fill changes its width with its value (a bar that drains does every frame): a
+    // panel put together for each width would be drawn once or twice.
+    if (whole_size) return nine_slice(sprite.id, s.m, box, image, whole_size, c, !fraction);
     // Opaque art drawn at full alpha needs no blending, which a software rasteriser feels.
     const SDL_BlendMode blend =
         image.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
@@ -549,7 +552,8 @@ void ScenePainter::quad(const Affine& m, const Box& box, SDL_Texture* texture, S
 }
 
 void ScenePainter::nine_slice(const std::string& id, const Affine& m, const Box& box,
-                              const ImageInfo& image, SDL_Texture* texture, SDL_Color colour) {
+                              const ImageInfo& image, SDL_Texture* texture, SDL_Color colour,
+                              bool compose) {
     Insets in = image.insets;
     // A rect smaller than its borders shrinks them alike, so the corners stay round.
     const float kx = std::min(1.0f, box.width() / std::max(in.left + in.right, 1e-6f));
@@ -566,7 +570,7 @@ void ScenePainter::nine_slice(const std::string& id, const Affine& m, const Box&
     // difference on a panel the size of the screen.
     const bool solid_middle = image.centre_opaque && colour.a == 255;
     if (blits_ && upright(m))
-        return nine_rects(id, m, xs, ys, us, vs, image, texture, colour, solid_middle);
+        return nine_rects(id, m, xs, ys, us, vs, image, texture, colour, solid_middle, compose);
     const int base = static_cast<int>(vertices_.size());
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i) {
@@ -594,7 +598,7 @@ void ScenePainter::nine_slice(const std::string& id, const Affine& m, const Box&
 void ScenePainter::nine_rects(const std::string& id, const Affine& m, const float* xs,
                               const float* ys, const float* us, const float* vs,
                               const ImageInfo& image, SDL_Texture* texture, SDL_Color colour,
-                              bool solid_middle) {
+                              bool solid_middle, bool compose) {
     const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
     std::vector<SlicePart> parts;
     int middle = -1;
@@ -622,7 +626,7 @@ void ScenePainter::nine_rects(const std::string& id, const Affine& m, const floa
         SDL_UnionRect(&all, &p.to, &all);
     for (SlicePart& p : parts)
         p.to.x -= all.x, p.to.y -= all.y;
-    SDL_Texture* panel = images_.composed(id, parts, all.w, all.h);
+    SDL_Texture* panel = compose ? images_.composed(id, parts, all.w, all.h) : nullptr;
     if (!panel) return nine_parts(texture, parts, all, colour, solid_middle ? middle : -1);
     const auto piece = [&](const SDL_Rect& r, SDL_BlendMode blend) {
         if (r.w <= 0 || r.h <= 0) return;

@@ -102,11 +102,12 @@ private:
     void fill(const SDL_FRect& to, SDL_Color colour);
     void nine_rects(const std::string& id, const Affine& m, const float* xs, const float* ys,
                     const float* us, const float* vs, const ImageInfo& image, SDL_Texture* texture,
-                    SDL_Color colour, bool solid_middle);
+                    SDL_Color colour, bool solid_middle, bool compose);
     void nine_parts(SDL_Texture* texture, const std::vector<SlicePart>& parts,
                     const SDL_Rect& origin, SDL_Color colour, int solid);
+    // `compose`: the panel is put together once at its size (it keeps that size a while).
     void nine_slice(const std::string& id, const Affine& m, const Box& box, const ImageInfo& image,
-                    SDL_Texture* texture, SDL_Color colour);
+                    SDL_Texture* texture, SDL_Color colour, bool compose);
     void set_clip(const PixelRect& clip);
     void clear(const Scene& scene);
     void flush(SDL_Texture* texture, SDL_BlendMode blend);

@@ -278,11 +278,21 @@ int TextCache::line_height(int pixel_size, bool bold) {
     return Typesetter(fonts_, pixel_size, bold).height();
 }
 
+std::size_t TextCache::bytes() const {
+    std::size_t sum = 0;
+    for (const auto& [key, entry] : entries_)
+        sum += std::size_t(entry.width) * std::size_t(entry.height) * 4;
+    return sum;
+}
+
 void TextCache::end_frame() {
     ++frame_;
     if (frame_ % 60 != 0) return;
-    std::erase_if(entries_, [this](auto& kv) {
-        if (kv.second.last_used + kKeepFrames >= frame_) return false;
+    // Past the budget, texts shown a moment ago go too: a counter that changes with every tap
+    // leaves a texture behind each time.
+    const std::uint64_t keep = bytes() > kBudget ? kKeepFramesPastBudget : kKeepFrames;
+    std::erase_if(entries_, [this, keep](auto& kv) {
+        if (kv.second.last_used + keep >= frame_) return false;
         release(kv.second.texture);
         return true;
     });

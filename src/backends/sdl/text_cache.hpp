@@ -44,8 +44,11 @@ struct TextTexture {
 
 class TextCache {
 public:
-    // Textures not drawn for this many frames are released.
+    // Textures not drawn for this many frames are released, or for the shorter while once
+    // all of them together pass the budget.
     static constexpr std::uint64_t kKeepFrames = 300;
+    static constexpr std::uint64_t kKeepFramesPastBudget = 30;
+    static constexpr std::size_t kBudget = 2u << 20;
 
     TextCache(SDL_Renderer* renderer, Fonts& fonts) : renderer_(renderer), fonts_(fonts) {}
     ~TextCache();
@@ -67,6 +70,7 @@ public:
 
     std::uint64_t rasterisations() const { return rasterisations_; }
     std::size_t size() const { return entries_.size(); }
+    std::size_t bytes() const; // of the textures held
 
 private:
     struct KeyHash {

@@ -7,6 +7,7 @@
 #include "backends/sdl/image_decoder.hpp"
 #include "backends/sdl/mixer_audio.hpp"
 #include "backends/sdl/window_game.hpp"
+#include "core/paths.hpp"
 
 #include <SDL2/SDL_mixer.h>
 #include <algorithm>
@@ -314,6 +315,19 @@ TEST(WindowImages, ATintedCopyIsItsSourceTintedAndGoesWithIt) {
     images.begin_paint();
     EXPECT_EQ(images.tinted_copies(), 0u) << "a copy no paint drew was kept";
     SDL_DestroyTexture(source);
+}
+
+// Bars that grow with each tap (experience, the challenge) change their fill's width: the fill is
+// drawn from its parts, not from a panel put together for each width (kept for seconds).
+TEST(WindowImages, BarsThatChangeTheirLengthPutTogetherNoPanelPerLength) {
+    test::WindowGame w;
+    w.frames(3);
+    const std::size_t panels = w.front().images().composed_panels();
+    for (int i = 0; i < 60; ++i) {
+        w.click(paths::tuber);
+        w.frames(1);
+    }
+    EXPECT_LE(w.front().images().composed_panels(), panels + 4);
 }
 
 TEST(WindowImages, NineSliceInsetsAndOpacityComeWithTheArt) {

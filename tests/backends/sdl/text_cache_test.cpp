@@ -39,6 +39,23 @@ TEST(TextCache, TexturesNoLongerDrawnAreLetGo) {
     }
     // One text a frame for 1,200 frames: only those of the last few seconds are kept.
     EXPECT_LT(w.front().texts().size(), sdl::TextCache::kKeepFrames + 120);
+
+    // Large ones: past the budget, only those of the last moment (and of the second since the
+    // last look) are kept.
+    t.font_size = 64;
+    t.text = "888888";
+    w.frames(1);
+    const std::size_t before = w.front().texts().bytes();
+    t.text = "888889";
+    w.frames(1);
+    const std::size_t one = w.front().texts().bytes() - before;
+    ASSERT_GT(one, 20000u);
+    for (int i = 0; i < 1200; ++i) {
+        t.text = std::to_string(100000 + i);
+        w.frames(1);
+    }
+    EXPECT_LT(w.front().texts().bytes(),
+              sdl::TextCache::kBudget + (sdl::TextCache::kKeepFramesPastBudget + 60) * one);
 }
 
 struct Layout {
