@@ -27,10 +27,12 @@ void Click::create() {
     expMax = sound_need(log(), keys::expMax, p.get_float(keys::expMax, 100.0f), 100.0f);
     // Levels start at 1 and the last one cannot level up.
     lvl = sound_whole(log(), keys::lvl, p.get_int(keys::lvl, 1), 1, INT32_MAX - 1);
-    goldperclick = sound_whole(log(), keys::goldperclick, p.get_int(keys::goldperclick, 1), 1, INT32_MAX);
+    goldperclick =
+        sound_whole(log(), keys::goldperclick, p.get_int(keys::goldperclick, 1), 1, INT32_MAX);
     suby = sound_amount(log(), keys::suby, p.get_float(keys::suby, 0.0f), 0.0f);
     set_text(suby_text, number_text(suby) + " subskrypcji");
-    wyswietlenia = sound_amount(log(), keys::wyswietlenia, p.get_float(keys::wyswietlenia, 0.0f), 0.0f);
+    wyswietlenia =
+        sound_amount(log(), keys::wyswietlenia, p.get_float(keys::wyswietlenia, 0.0f), 0.0f);
     like = sound_amount(log(), keys::like, p.get_float(keys::like, 0.0f), 0.0f);
     last_saved_ = fields(); // as the saved state holds them
     update_dislikes();      // shown from the first frame, which writes the count texts first
@@ -57,8 +59,10 @@ void Click::ShowLeaderboard() {
 }
 
 void Click::frame() {
-    const std::string name = prefs().get_string(keys::pseudonim);
-    if (name != "1") set_text(UserName, name);
+    const PrefValue* saved = prefs().find(keys::pseudonim);
+    const std::string* name = saved ? std::get_if<std::string>(saved) : nullptr;
+    const std::string_view shown = name ? std::string_view(*name) : std::string_view();
+    if (shown != "1" && UserName && UserName->text != shown) UserName->text = shown;
     save_state();
     set_count_texts();
     update_dislikes();
@@ -87,10 +91,14 @@ void Click::save_state() {
 void Click::set_count_texts() {
     const auto language = language_of(prefs().get_int(keys::jezyk, 0));
     if (!language) return;
-    set_text(dislike_text, abbreviated_count(dislike, CountKind::Likes, *language));
-    set_text(like_text, abbreviated_count(like, CountKind::Likes, *language));
-    set_text(suby_text, abbreviated_count(suby, CountKind::Subscribers, *language));
-    set_text(wyswietlenia_text, abbreviated_count(wyswietlenia, CountKind::Views, *language));
+    const Language l = *language;
+    const auto count = [l](float v, CountKind kind) {
+        return [v, kind, l] { return abbreviated_count(v, kind, l); };
+    };
+    dislike_shown_.show(dislike_text, dislike, l, count(dislike, CountKind::Likes));
+    like_shown_.show(like_text, like, l, count(like, CountKind::Likes));
+    suby_shown_.show(suby_text, suby, l, count(suby, CountKind::Subscribers));
+    views_shown_.show(wyswietlenia_text, wyswietlenia, l, count(wyswietlenia, CountKind::Views));
 }
 
 void Click::update_dislikes() {
@@ -100,9 +108,10 @@ void Click::update_dislikes() {
 }
 
 void Click::set_main_texts() {
-    set_text(goldDisplay, whole_number(gold) + "$");
-    set_text(expInfo, whole_number(exp) + "/" + whole_number(expMax));
-    set_text(levelText, whole_number(lvl));
+    gold_shown_.show(goldDisplay, gold, [this] { return whole_number(gold) + "$"; });
+    exp_shown_.show(expInfo, exp, expMax,
+                    [this] { return whole_number(exp) + "/" + whole_number(expMax); });
+    level_shown_.show(levelText, lvl, [this] { return whole_number(lvl); });
 }
 
 void Click::apply_size_ladders() {
@@ -155,10 +164,12 @@ void Click::set_per_tap_text() {
     if ((mode != 0 && mode != 1) || !language) return;
     // Doubling in 32 bits would overflow for huge click power; the text shows the true amount.
     const std::int64_t amount = static_cast<std::int64_t>(goldperclick) * (mode == 1 ? 2 : 1);
-    const std::string shown = amount > INT32_MAX || amount < INT32_MIN
-                                  ? whole_number(static_cast<float>(amount))
-                                  : whole_number(static_cast<std::int32_t>(amount));
-    set_text(gpc, "+ " + shown + (*language == Language::English ? "$ /click" : "$ /klik"));
+    per_tap_shown_.show(gpc, amount, *language, [amount, language] {
+        const std::string shown = amount > INT32_MAX || amount < INT32_MIN
+                                      ? whole_number(static_cast<float>(amount))
+                                      : whole_number(static_cast<std::int32_t>(amount));
+        return "+ " + shown + (*language == Language::English ? "$ /click" : "$ /klik");
+    });
 }
 
 void expslider::frame() {

@@ -3,7 +3,9 @@
 // Other components read and write these fields directly; every frame saves them.
 
 #include "core/leaderboards.hpp"
+#include "core/numbers.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/ui/shown_text.hpp"
 
 #include <cstdint>
 
@@ -65,6 +67,12 @@ private:
     void apply_size_ladders();
     void level_up();
     void set_per_tap_text();
+    // The texts set on every frame, made again only when what they show changes.
+    ShownText<float, Language> dislike_shown_, like_shown_, suby_shown_, views_shown_;
+    ShownText<float> gold_shown_;
+    ShownText<float, float> exp_shown_;
+    ShownText<std::int32_t> level_shown_;
+    ShownText<std::int64_t, Language> per_tap_shown_;
 };
 
 // Drives the XP bar from the saved XP, one frame behind Click at most.

@@ -44,6 +44,37 @@ TEST(Prefs, AbsentKeysAndKeysOfAnotherTypeReadAsTheDefault) {
     EXPECT_FALSE(p.has("Lvl")); // keys are case-sensitive
 }
 
+// Keys read again and again are found again without a search: what they find must always be
+// the key asked for, also when another key's characters come to lie where a read key's lay, and
+// after the whole state was removed or replaced.
+TEST(Prefs, AKeyReadAgainFindsItsOwnValueWhateverLiesWhereItsCharactersLay) {
+    Prefs p;
+    p.set_int("postac1", 1);
+    p.set_int("postac2", 2);
+    char key[] = "postac1";
+    const std::string_view at(key);
+    EXPECT_EQ(p.get_int(at), 1);
+    EXPECT_EQ(p.get_int(at), 1);
+    key[6] = '2'; // another key in the same characters
+    EXPECT_EQ(p.get_int(at), 2);
+    key[6] = '3'; // and one that is absent
+    EXPECT_EQ(p.get_int(at, -1), -1);
+    p.set_int(at, 3); // written through the same characters
+    EXPECT_EQ(p.get_int("postac3"), 3);
+    key[6] = '1';
+    p.set_int(at, 10);
+    EXPECT_EQ(p.get_int("postac1"), 10);
+    const std::string_view level = "lvl";
+    p.set_int(level, 4);
+    EXPECT_EQ(p.get_int(level), 4);
+    p.delete_all();
+    EXPECT_EQ(p.get_int(level, 1), 1) << "a removed key was still found";
+    EXPECT_EQ(p.get_int(at, -1), -1);
+    p.replace_all({{"lvl", PrefValue(std::int32_t{7})}});
+    EXPECT_EQ(p.get_int(level, 1), 7);
+    EXPECT_EQ(p.get_int(at, -1), -1);
+}
+
 TEST(Prefs, WritesReachTheStoreOnlyWhenFlushedAndOnlyIfChanged) {
     CountingStore store;
     Prefs p;

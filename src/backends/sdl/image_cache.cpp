@@ -139,6 +139,7 @@ SDL_Surface* ImageCache::pixels(Entry& e) {
         ++decodes_;
         e.pixels = decode_image(e.file);
     }
+    if (e.pixels) ++holding_pixels_;
     return e.pixels;
 }
 
@@ -459,14 +460,17 @@ void ImageCache::end_frame(bool drawn) {
     // Decoded pixels serve the copies made in the frames just after loading; then they go: at
     // once for large art, which is seldom drawn at a new size, once no longer drawn for the rest.
     std::size_t freed = 0;
-    for (auto& [id, e] : images_)
+    for (auto it = images_.begin(); holding_pixels_ > 0 && it != images_.end(); ++it) {
+        Entry& e = it->second;
         if (e.pixels && (large(e.info) ? e.pixels_used : e.last_used) + 2 < frame_) {
             freed +=
                 static_cast<std::size_t>(e.pixels->pitch) * static_cast<std::size_t>(e.pixels->h);
             SDL_FreeSurface(e.pixels);
             e.pixels = nullptr;
+            --holding_pixels_;
         }
-        // A screen full of new art frees many megabytes at once, which the allocator would keep.
+    }
+    // A screen full of new art frees many megabytes at once, which the allocator would keep.
 #ifdef __GLIBC__ // glibc's own call; other allocators give memory back by themselves or never
     if (freed >= kTrimAfter) malloc_trim(0);
 #else

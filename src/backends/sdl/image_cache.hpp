@@ -187,6 +187,7 @@ private:
     std::map<std::pair<std::string, std::vector<int>>, Copy> composed_;
     std::uint64_t frame_ = 0; // every frame: decoded pixels go a few frames after their last use
     std::uint64_t drawn_ = 0; // drawn frames: textures and copies go after kKeepFrames of them
+    std::size_t holding_pixels_ = 0; // entries with decoded pixels (most frames there are none)
     std::size_t decodes_ = 0;
     ReleaseWatch watch_;
 };

@@ -7,8 +7,19 @@
 
 namespace klipso {
 
-const PrefValue* Prefs::find(std::string_view key) const {
+Prefs::Values::iterator Prefs::find_entry(std::string_view key) {
+    const auto at = reinterpret_cast<std::uintptr_t>(key.data());
+    Recent& slot = recent_[((at >> 3) ^ (at >> 9) ^ key.size()) % kRecent];
+    if (slot.data == key.data() && slot.size == key.size() && slot.data &&
+        std::string_view(slot.entry->first) == key)
+        return slot.entry;
     auto it = values_.find(key);
+    if (it != values_.end()) slot = {key.data(), key.size(), it};
+    return it;
+}
+
+const PrefValue* Prefs::find(std::string_view key) const {
+    auto it = find_entry(key);
     return it == values_.end() ? nullptr : &it->second;
 }
 
@@ -43,7 +54,7 @@ bool same_value(const PrefValue& a, const PrefValue& b) {
 } // namespace
 
 void Prefs::set(std::string_view key, PrefValue value) {
-    auto it = values_.find(key);
+    auto it = find_entry(key);
     if (it != values_.end()) {
         // The per-frame saves mostly write what is already there: those cost no disk write.
         if (same_value(it->second, value)) return;
@@ -55,6 +66,7 @@ void Prefs::set(std::string_view key, PrefValue value) {
 }
 
 void Prefs::delete_all() {
+    forget_recent();
     values_.clear();
     dirty_.clear();
     if (store_) store_->delete_all();
@@ -68,6 +80,7 @@ std::filesystem::path Prefs::keep_copy(std::string_view label) {
 
 void Prefs::replace_all(const std::vector<PrefChange>& rows) {
     if (store_) store_->replace_all(rows);
+    forget_recent();
     values_.clear();
     dirty_.clear();
     for (const auto& row : rows)
@@ -85,6 +98,7 @@ void Prefs::attach(PrefsStore& store, Log* log) {
     store_ = &store;
     log_ = log;
     dirty_.clear();
+    forget_recent();
     values_.clear();
     for (auto& change : store.load_all())
         values_[change.key] = std::move(change.value);

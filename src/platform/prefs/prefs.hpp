@@ -3,6 +3,7 @@
 // memory; an attached store receives the changed keys in one batch at most once a second
 // (write-behind), when the game goes to the background and at quit.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -105,10 +106,26 @@ private:
             return std::hash<std::string_view>{}(s);
         }
     };
+    using Values = std::unordered_map<std::string, PrefValue, Hash, std::equal_to<>>;
+    Values::iterator find_entry(std::string_view key);
+    Values::const_iterator find_entry(std::string_view key) const {
+        return const_cast<Prefs*>(this)->find_entry(key);
+    }
+    void forget_recent() { recent_.fill({}); }
     void set(std::string_view key, PrefValue value);
     void renew_store_if_gone();
 
-    std::unordered_map<std::string, PrefValue, Hash, std::equal_to<>> values_;
+    Values values_;
+    // The entries of keys read lately, by where the key's characters lie: components read the same
+    // keys (the same literals) every frame, found again here without hashing. A slot is trusted
+    // only for the very key it holds; entries stay where they are until keys are removed.
+    struct Recent {
+        const char* data = nullptr;
+        std::size_t size = 0;
+        Values::iterator entry;
+    };
+    static constexpr std::size_t kRecent = 64;
+    mutable std::array<Recent, kRecent> recent_{};
     std::unordered_set<std::string, Hash, std::equal_to<>> dirty_;
     PrefsStore* store_ = nullptr;
     Log* log_ = nullptr;

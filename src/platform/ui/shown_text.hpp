@@ -1,0 +1,51 @@
+#pragma once
+// A text a component shows from a few values and sets on every frame: made again only when one
+// of the values changes (floats by their bits, so -0 and NaN count as they are written), and put
+// on its element only when the element does not hold it already. An unchanged text then costs a
+// compare, not a formatting and a copy.
+
+#include "platform/ui/ui.hpp"
+
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace klipso {
+
+template <class... Values>
+class ShownText {
+public:
+    // Sets `element` to `make()`, made again only when `values` differ from the last ones.
+    template <class Make>
+    void show(TextElement* element, const Values&... values, Make&& make) {
+        if (!element) return;
+        const std::tuple<Key<Values>...> now{key(values)...};
+        if (!made_ || now != made_from_) {
+            text_ = std::forward<Make>(make)();
+            made_from_ = now;
+            made_ = true;
+        }
+        if (element->text != text_) element->text = text_;
+    }
+
+private:
+    template <class V>
+    using Key = std::conditional_t<std::is_same_v<V, float>, std::uint32_t,
+                                   std::conditional_t<std::is_same_v<V, double>, std::uint64_t, V>>;
+    template <class V>
+    static Key<V> key(const V& v) {
+        if constexpr (std::is_floating_point_v<V>)
+            return std::bit_cast<Key<V>>(v);
+        else
+            return v;
+    }
+
+    std::tuple<Key<Values>...> made_from_{};
+    std::string text_;
+    bool made_ = false;
+};
+
+} // namespace klipso
