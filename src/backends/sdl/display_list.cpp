@@ -12,7 +12,7 @@ namespace {
 // of the middle counts as changed (the cost of matching grows with the product of the lengths).
 constexpr std::size_t kMostMatchedPairs = 1 << 18;
 // Each region is a pass over the list: beyond this many, the nearest are joined.
-constexpr std::size_t kMostRegions = 32;
+constexpr std::size_t kMostRegions = 64;
 // Pixels drawn for nothing that cost about what another region costs: on the software renderer,
 // and where a scissor clips (a GPU draws pixels cheaply, but each change of scissor splits its
 // batch of draws).
@@ -143,22 +143,27 @@ void subtract(const SDL_Rect& r, const SDL_Rect& hole, std::vector<SDL_Rect>& ou
 
 // Where a frame is drawn again: rects that never overlap (a region drawn twice would blend its
 // see-through ops twice). Each region costs a pass over the list and the draw calls of all it
-// touches, so two regions side by side or overlapping become the rect around both when the
-// pixels that adds cost less than that.
+// touches, so regions side by side or overlapping become the rect around them while the pixels
+// that did not change in it cost less than another region.
 class Regions {
 public:
     explicit Regions(long long join_waste) : join_waste_(join_waste) {}
 
     void add(SDL_Rect r) {
         if (empty(r)) return;
+        long long changed = area(r);
         for (bool joined = true; joined;) {
             joined = false;
-            for (std::size_t k = 0; k < rects_.size() && !joined; ++k)
-                if (touching(rects_[k], r) && waste(rects_[k], r) <= join_waste_) {
-                    r = united(rects_[k], r);
-                    rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(k));
-                    joined = true;
-                }
+            for (std::size_t k = 0; k < rects_.size() && !joined; ++k) {
+                if (!touching(rects_[k], r)) continue;
+                const SDL_Rect both = united(rects_[k], r);
+                const long long sum = changed_[k] + changed - area(intersection(rects_[k], r));
+                if (area(both) - sum > join_waste_) continue;
+                r = both;
+                changed = sum;
+                erase(k);
+                joined = true;
+            }
         }
         parts_.assign(1, r);
         for (const SDL_Rect& region : rects_) {
@@ -168,7 +173,10 @@ public:
                 subtract(p, region, rest_);
             parts_.swap(rest_);
         }
-        rects_.insert(rects_.end(), parts_.begin(), parts_.end());
+        for (const SDL_Rect& p : parts_) {
+            rects_.push_back(p);
+            changed_.push_back(std::min(area(p), changed));
+        }
     }
 
     // Regions that overlap (one grew) become one.
@@ -176,8 +184,7 @@ public:
         for (std::size_t a = 0; a < rects_.size(); ++a)
             for (std::size_t b = a + 1; b < rects_.size();)
                 if (overlapping(rects_[a], rects_[b])) {
-                    rects_[a] = united(rects_[a], rects_[b]);
-                    rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(b));
+                    join(a, b);
                     b = a + 1; // the grown region may reach one passed already
                 } else {
                     ++b;
@@ -190,11 +197,12 @@ public:
             std::size_t best_a = 0, best_b = 1;
             long long least = -1;
             for (std::size_t a = 0; a < rects_.size(); ++a)
-                for (std::size_t b = a + 1; b < rects_.size(); ++b)
-                    if (const long long w = waste(rects_[a], rects_[b]); least < 0 || w < least)
-                        least = w, best_a = a, best_b = b;
-            rects_[best_a] = united(rects_[best_a], rects_[best_b]);
-            rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(best_b));
+                for (std::size_t b = a + 1; b < rects_.size(); ++b) {
+                    const long long w =
+                        area(united(rects_[a], rects_[b])) - changed_[a] - changed_[b];
+                    if (least < 0 || w < least) least = w, best_a = a, best_b = b;
+                }
+            join(best_a, best_b);
             join_overlapping();
         }
     }
@@ -202,48 +210,174 @@ public:
     std::vector<SDL_Rect>& rects() { return rects_; }
 
 private:
-    // The pixels in the rect around both that neither holds.
-    static long long waste(const SDL_Rect& a, const SDL_Rect& b) {
-        return area(united(a, b)) - area(a) - area(b) + area(intersection(a, b));
+    void erase(std::size_t k) {
+        rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(k));
+        changed_.erase(changed_.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+    void join(std::size_t a, std::size_t b) {
+        rects_[a] = united(rects_[a], rects_[b]);
+        changed_[a] += changed_[b];
+        erase(b);
     }
 
     long long join_waste_;
-    std::vector<SDL_Rect> rects_, parts_, rest_;
+    std::vector<SDL_Rect> rects_;
+    std::vector<long long> changed_; // pixels of each region that changed
+    std::vector<SDL_Rect> parts_, rest_;
 };
 
-// The bounds of the ops of `list` not `kept`, less what kept opaque ops drawn after them cover:
-// those pixels are set last by the same op in both frames, so they did not change.
+// A copy of the same texels one to one on whole pixels, drawn elsewhere.
+bool moved_copy(const DrawOp& a, const DrawOp& b) {
+    const auto one_to_one = [](const DrawOp& op) {
+        return op.kind == DrawOp::Kind::Copy && whole(op.to.x) && whole(op.to.y) &&
+               op.to.w == static_cast<float>(op.from.w) && op.to.h == static_cast<float>(op.from.h);
+    };
+    return one_to_one(a) && one_to_one(b) && a.texture == b.texture && a.blend == b.blend &&
+           equal(a.colour, b.colour) && equal(a.from, b.from) && equal(a.clip, b.clip);
+}
+
+SDL_Rect drawn_rect(const DrawOp& op) {
+    return {static_cast<int>(op.to.x), static_cast<int>(op.to.y), static_cast<int>(op.to.w),
+            static_cast<int>(op.to.h)};
+}
+
+// Ops of `after` that are an op of `before` moved, with what is known of their texels.
+struct Moves {
+    std::vector<int> from; // by op of after: the op of before it moved from, or -1
+    std::vector<const FlatCells*> cells;
+    std::vector<bool> moved; // by op of before: drawn moved in after
+};
+
+// Between two ops both lists keep lie the ops only one of them has. Where both have as many
+// there, each is taken for the one in the same place in the other if it is that copy moved.
+Moves find_moves(const DisplayList& before, const std::vector<bool>& kept_before,
+                 const DisplayList& after, const std::vector<bool>& kept_after,
+                 const CellsOf& cells_of) {
+    Moves m{std::vector<int>(after.size(), -1),
+            std::vector<const FlatCells*>(after.size(), nullptr),
+            std::vector<bool>(before.size(), false)};
+    if (!cells_of) return m;
+    std::vector<std::size_t> gone, come;
+    for (std::size_t i = 0, j = 0; i < before.size() || j < after.size(); ++i, ++j) {
+        gone.clear();
+        come.clear();
+        for (; i < before.size() && !kept_before[i]; ++i)
+            gone.push_back(i);
+        for (; j < after.size() && !kept_after[j]; ++j)
+            come.push_back(j);
+        if (gone.size() != come.size()) continue;
+        for (std::size_t k = 0; k < gone.size(); ++k) {
+            const DrawOp& was = before.ops()[gone[k]];
+            const DrawOp& is = after.ops()[come[k]];
+            if (!moved_copy(was, is)) continue;
+            const FlatCells* cells = cells_of(is.texture);
+            if (!cells) continue;
+            m.from[come[k]] = static_cast<int>(gone[k]);
+            m.cells[come[k]] = cells;
+            m.moved[gone[k]] = true;
+        }
+    }
+    return m;
+}
+
+// The parts of `r` that none of `holes` covers, into `parts`.
+void uncovered(const SDL_Rect& r, const std::vector<SDL_Rect>& holes,
+               std::vector<SDL_Rect>& parts) {
+    parts.assign(1, r);
+    std::vector<SDL_Rect> rest;
+    for (const SDL_Rect& hole : holes) {
+        if (parts.empty()) return;
+        rest.clear();
+        for (const SDL_Rect& p : parts)
+            subtract(p, hole, rest);
+        parts.swap(rest);
+    }
+}
+
+// Where, in `seen` (drawn by both), a copy moved from `was` to `is` shows other pixels: where a
+// cell of its texels lands on texels of another colour. The cells are looked at in rows; a run of
+// changed ones is one rect.
+void changed_cells(const DrawOp& was, const DrawOp& is, const FlatCells& cells,
+                   const SDL_Rect& seen, std::vector<SDL_Rect>& parts) {
+    // Texel (u, v) of `is` lies on screen at (u, v) + origin, and on texel (u, v) + shift of `was`.
+    const int ox = static_cast<int>(is.to.x) - is.from.x,
+              oy = static_cast<int>(is.to.y) - is.from.y;
+    const int sx = static_cast<int>(is.to.x - was.to.x), sy = static_cast<int>(is.to.y - was.to.y);
+    const SDL_Rect texels{seen.x - ox, seen.y - oy, seen.w, seen.h};
+    constexpr int k = FlatCells::kCell;
+    for (int y0 = texels.y; y0 < texels.y + texels.h;) {
+        const int y1 = std::min((y0 / k + 1) * k, texels.y + texels.h);
+        int run = -1;
+        const auto end_run = [&](int x) {
+            if (run >= 0) parts.push_back({run + ox, y0 + oy, x - run, y1 - y0});
+            run = -1;
+        };
+        for (int x0 = texels.x; x0 < texels.x + texels.w;) {
+            const int x1 = std::min((x0 / k + 1) * k, texels.x + texels.w);
+            std::uint32_t colour = 0;
+            const bool same = cells.flat_at(x0, y0, colour) &&
+                              cells.all({x0 + sx, y0 + sy, x1 - x0, y1 - y0}, colour);
+            if (!same && run < 0) run = x0;
+            if (same) end_run(x0);
+            x0 = x1;
+        }
+        end_run(texels.x + texels.w);
+        y0 = y1;
+    }
+}
+
+// Where a copy moved from `was` to `is` may show other pixels, less `above`: outside what both
+// draw, and where its texels differ from those it now lies on.
+void moved_parts(const DrawOp& was, const DrawOp& is, const FlatCells& cells,
+                 const SDL_Rect& output, const std::vector<SDL_Rect>& above,
+                 std::vector<SDL_Rect>& parts) {
+    const SDL_Rect both =
+        intersection(intersection(drawn_rect(was), drawn_rect(is)), intersection(is.clip, output));
+    std::vector<SDL_Rect> outside, seen, rest;
+    for (const SDL_Rect& b : {intersection(is.bounds, output), intersection(was.bounds, output)})
+        if (!empty(b)) subtract(b, both, outside);
+    parts.clear();
+    for (const SDL_Rect& o : outside) {
+        uncovered(o, above, rest);
+        parts.insert(parts.end(), rest.begin(), rest.end());
+    }
+    if (empty(both)) return;
+    uncovered(both, above, seen);
+    for (const SDL_Rect& r : seen)
+        changed_cells(was, is, cells, r, parts);
+}
+
+// Where the ops of `list` not `kept` may have changed the screen, less what kept opaque ops drawn
+// after them cover: those pixels are set last by the same op in both frames. `parts_of` gives an
+// op's parts (none for an op that another stands for); it may leave out what lies under `above`.
+template <class PartsOf>
 void add_unkept(Regions& regions, const DisplayList& list, const std::vector<bool>& kept,
-                const SDL_Rect& output) {
+                PartsOf&& parts_of) {
     std::vector<SDL_Rect> above, parts, rest;
     for (std::size_t i = list.size(); i-- > 0;) {
         if (kept[i]) {
             if (const SDL_Rect drawn = list.overwritten(i); !empty(drawn)) above.push_back(drawn);
             continue;
         }
-        parts.assign(1, intersection(list.ops()[i].bounds, output));
-        for (const SDL_Rect& hole : above) {
-            rest.clear();
-            for (const SDL_Rect& p : parts)
-                subtract(p, hole, rest);
-            parts.swap(rest);
-            if (parts.empty()) break;
+        parts_of(i, above, parts);
+        for (const SDL_Rect& p : parts) {
+            uncovered(p, above, rest);
+            for (const SDL_Rect& r : rest)
+                regions.add(r);
         }
-        for (const SDL_Rect& p : parts)
-            regions.add(p);
     }
 }
 
-// Grows `region` until every op it touches that cannot be cut by a clip lies wholly inside it.
-bool hold_whole(SDL_Rect& region, const DisplayList& list, bool software) {
+// Grows `region` until every op of `inexact` (those a clip cannot cut exactly) that it touches
+// lies wholly inside it.
+bool hold_whole(SDL_Rect& region, const DisplayList& list,
+                const std::vector<std::size_t>& inexact) {
     bool grew = false;
     for (bool again = true; again;) {
         again = false;
-        for (std::size_t i = 0; i < list.size(); ++i) {
+        for (std::size_t i : inexact) {
             const SDL_Rect& b = list.ops()[i].bounds;
-            if (!SDL_HasIntersection(&b, &region) || inside(b, region) ||
-                list.exact_under_clip(i, software))
-                continue;
+            if (!SDL_HasIntersection(&b, &region) || inside(b, region)) continue;
             region = united(region, b);
             again = grew = true;
         }
@@ -530,8 +664,50 @@ int DisplayList::replay(SDL_Renderer* renderer, const SDL_Rect& region) const {
     return drawn;
 }
 
+FlatCells::FlatCells(const void* pixels, int pitch, int width, int height)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)),
+      columns_((width_ + kCell - 1) / kCell), rows_((height_ + kCell - 1) / kCell),
+      cells_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), 0) {
+    // The pixels may lie on any byte (art kept in a file, read where it lies).
+    const auto* bytes = static_cast<const Uint8*>(pixels);
+    const auto texel = [&](int x, int y) {
+        std::uint32_t p = 0;
+        std::memcpy(&p, bytes + static_cast<std::ptrdiff_t>(y) * pitch + x * 4, sizeof p);
+        return p;
+    };
+    for (int row = 0; row < rows_; ++row)
+        for (int column = 0; column < columns_; ++column) {
+            const int x0 = column * kCell, x1 = std::min(x0 + kCell, width_);
+            const int y0 = row * kCell, y1 = std::min(y0 + kCell, height_);
+            const std::uint32_t first = texel(x0, y0);
+            bool flat = true;
+            for (int y = y0; y < y1 && flat; ++y)
+                for (int x = x0; x < x1 && flat; ++x)
+                    flat = texel(x, y) == first;
+            if (flat) cells_[static_cast<std::size_t>(row * columns_ + column)] = kFlat | first;
+        }
+}
+
+bool FlatCells::flat_at(int x, int y, std::uint32_t& argb) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
+    const std::uint64_t c = cells_[static_cast<std::size_t>((y / kCell) * columns_ + x / kCell)];
+    argb = static_cast<std::uint32_t>(c);
+    return (c & kFlat) != 0;
+}
+
+bool FlatCells::all(const SDL_Rect& r, std::uint32_t argb) const {
+    if (r.w <= 0 || r.h <= 0 || r.x < 0 || r.y < 0 || r.x + r.w > width_ || r.y + r.h > height_)
+        return false;
+    for (int row = r.y / kCell; row <= (r.y + r.h - 1) / kCell; ++row)
+        for (int column = r.x / kCell; column <= (r.x + r.w - 1) / kCell; ++column)
+            if (cells_[static_cast<std::size_t>(row * columns_ + column)] != (kFlat | argb))
+                return false;
+    return true;
+}
+
 std::vector<SDL_Rect> changed_regions(const DisplayList& before, const DisplayList& after,
-                                      const SDL_Rect& output, bool software) {
+                                      const SDL_Rect& output, bool software,
+                                      const CellsOf& cells_of) {
     const std::size_t n = before.size(), m = after.size();
     std::size_t head = 0;
     while (head < n && head < m && before.same(head, after, head))
@@ -547,14 +723,30 @@ std::vector<SDL_Rect> changed_regions(const DisplayList& before, const DisplayLi
     std::fill(kept_after.end() - static_cast<std::ptrdiff_t>(tail), kept_after.end(), true);
     match(before, head, n - tail, after, head, m - tail, kept_before, kept_after);
 
+    const Moves moves = find_moves(before, kept_before, after, kept_after, cells_of);
     Regions regions(software ? kJoinWaste : kJoinWasteScissor);
-    add_unkept(regions, before, kept_before, output);
-    add_unkept(regions, after, kept_after, output);
+    using Rects = std::vector<SDL_Rect>;
+    add_unkept(regions, before, kept_before, [&](std::size_t i, const Rects&, Rects& parts) {
+        parts.clear();
+        if (!moves.moved[i]) parts.push_back(intersection(before.ops()[i].bounds, output));
+    });
+    add_unkept(regions, after, kept_after, [&](std::size_t j, const Rects& above, Rects& parts) {
+        const DrawOp& op = after.ops()[j];
+        if (moves.from[j] < 0) {
+            parts.assign(1, intersection(op.bounds, output));
+            return;
+        }
+        const DrawOp& was = before.ops()[static_cast<std::size_t>(moves.from[j])];
+        moved_parts(was, op, *moves.cells[j], output, above, parts);
+    });
     regions.cap(kMostRegions);
-    for (bool grew = true; grew;) {
+    std::vector<std::size_t> inexact;
+    for (std::size_t j = 0; j < m; ++j)
+        if (!after.exact_under_clip(j, software)) inexact.push_back(j);
+    for (bool grew = !inexact.empty(); grew;) {
         grew = false;
         for (SDL_Rect& r : regions.rects())
-            grew = hold_whole(r, after, software) || grew;
+            grew = hold_whole(r, after, inexact) || grew;
         if (grew) {
             regions.join_overlapping();
             regions.cap(kMostRegions);

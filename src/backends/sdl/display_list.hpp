@@ -8,9 +8,34 @@
 
 #include <SDL2/SDL.h>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace klipso::sdl {
+
+// Where a texture is of one colour: its texels in square cells, each known to hold one colour
+// throughout, or not. Art drawn moved shows the same pixels wherever a cell of one colour lands on
+// one of the same colour.
+class FlatCells {
+public:
+    static constexpr int kCell = 8; // texels a side
+    // From ARGB8888 pixels `pitch` bytes a row apart.
+    FlatCells(const void* pixels, int pitch, int width, int height);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Whether every texel of `r` (inside the texture) is `argb`.
+    bool all(const SDL_Rect& r, std::uint32_t argb) const;
+    // The one colour of the cell that holds texel (x, y); false if it has more.
+    bool flat_at(int x, int y, std::uint32_t& argb) const;
+
+private:
+    int width_, height_, columns_, rows_;
+    std::vector<std::uint64_t> cells_; // a colour with kFlat, or 0 for a cell of several
+    static constexpr std::uint64_t kFlat = std::uint64_t{1} << 32;
+};
+
+// What is known of a texture's texels; nullptr when nothing.
+using CellsOf = std::function<const FlatCells*(const SDL_Texture*)>;
 
 struct DrawOp {
     enum class Kind : std::uint8_t { Fill, Copy, Mesh };
@@ -71,6 +96,7 @@ private:
 // the software renderer a region grows to hold each scaled op it touches whole. `output` is the
 // whole target.
 std::vector<SDL_Rect> changed_regions(const DisplayList& before, const DisplayList& after,
-                                      const SDL_Rect& output, bool software);
+                                      const SDL_Rect& output, bool software,
+                                      const CellsOf& cells_of = {});
 
 } // namespace klipso::sdl

@@ -91,6 +91,7 @@ ImageCache::~ImageCache() {
 void ImageCache::release(SDL_Texture* texture) {
     if (!texture) return;
     if (watch_) watch_(texture);
+    cells_.erase(texture);
     SDL_DestroyTexture(texture);
 }
 
@@ -220,7 +221,10 @@ SDL_Texture* ImageCache::shrunk(const std::string& sprite_id, int width, int hei
     if (SDL_Surface* p = pixels(e)) {
         SDL_Surface* small = shrink(p, width, height);
         if (small) copy.texture = upload(renderer_, small, SDL_ScaleModeNearest);
-        if (copy.texture) copy.bytes = std::size_t(width) * std::size_t(height) * 4;
+        if (copy.texture) {
+            copy.bytes = std::size_t(width) * std::size_t(height) * 4;
+            cells_.try_emplace(copy.texture, small->pixels, small->pitch, width, height);
+        }
         if (copy.texture && kept_ && keeping_ && !sliced(e.file))
             kept_->keep_copy(e.file, width, height, small->pixels, small->pitch);
         SDL_FreeSurface(small);
@@ -238,12 +242,18 @@ SDL_Texture* ImageCache::kept_copy(const Entry& e, int width, int height) {
     if (!view) return nullptr;
     SDL_Texture* texture = upload(renderer_, view, SDL_ScaleModeNearest);
     SDL_FreeSurface(view);
+    if (texture) cells_.try_emplace(texture, kept.pixels(), width * 4, width, height);
     return texture;
 }
 
 bool ImageCache::sliced(const fs::path& file) {
     const Slices& slices = slices_of(file.parent_path());
     return slices.insets.contains(file.filename().string());
+}
+
+const FlatCells* ImageCache::flat_cells(const SDL_Texture* texture) const {
+    const auto it = cells_.find(texture);
+    return it == cells_.end() ? nullptr : &it->second;
 }
 
 int ImageCache::turned_side(int size, int step) {

@@ -7,10 +7,13 @@
 // into a panel of the size it is drawn at. A missing or broken image is said once, naming the
 // file, and drawn as a neutral placeholder: the game goes on.
 //
-// Implements: textures by sprite id, PNG and SVG, shrunk copies and turned ones (particles),
-// nine-slice insets in interface units and composed panels, tinted copies of any texture, opacity
-// (opaque art is drawn without blending), the one-message-per-file rule, dropping every texture
-// after a renderer reset, a watch on every texture let go.
+// Implements: textures by sprite id, PNG and SVG, shrunk copies (and where they are of one
+// colour) and turned ones (particles), nine-slice insets in interface units and composed panels,
+// tinted copies of any texture, opacity (opaque art is drawn without blending), the
+// one-message-per-file rule, dropping every texture after a renderer reset, a watch on every
+// texture let go.
+
+#include "backends/sdl/display_list.hpp"
 
 #include <SDL2/SDL_rect.h>
 #include <SDL2/SDL_render.h>
@@ -21,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 struct SDL_Renderer;
@@ -104,6 +108,9 @@ public:
     void begin_paint();
     // `source` is about to be destroyed: its tinted copies go with it.
     void source_released(const SDL_Texture* source);
+    // Where a shrunk copy is of one colour (what shows when it is drawn moved); nullptr for
+    // other textures.
+    const FlatCells* flat_cells(const SDL_Texture* texture) const;
     // Whether drawing the image now would have to decode its file first.
     bool would_decode(const std::string& sprite_id) const;
     // Decodes these images' files side by side, ahead of the draws that need them this frame
@@ -183,6 +190,7 @@ private:
     std::map<TintKey, Copy> tinted_;
     std::uint64_t paints_ = 0;                         // tinted copies count paints, not frames
     std::vector<const SDL_Texture*> released_sources_; // their tinted copies go next time
+    std::unordered_map<const SDL_Texture*, FlatCells> cells_; // of the shrunk copies
     // By sprite id and the parts' places with the panel's size last.
     std::map<std::pair<std::string, std::vector<int>>, Copy> composed_;
     std::uint64_t frame_ = 0; // every frame: decoded pixels go a few frames after their last use

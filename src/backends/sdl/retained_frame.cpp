@@ -78,7 +78,7 @@ void RetainedFrame::draw_whole(const DisplayList& list, const SDL_Rect& output) 
 
 // Fills regions_ with where `list` differs from the kept list, and draws it there.
 void RetainedFrame::draw_changes(const DisplayList& list, const SDL_Rect& output) {
-    regions_ = changed_regions(kept_, list, output, software_);
+    regions_ = changed_regions(kept_, list, output, software_, cells_of_);
     replay_changes(list);
 }
 
@@ -151,7 +151,7 @@ void RetainedFrame::show_through_texture(DisplayList& list, const SDL_Rect& outp
     // every time, the idle page's biggest cost): a frame that changed nothing leaves it alone.
     const bool kept = valid_ && target_ && output.w == width_ && output.h == height_;
     if (kept) {
-        regions_ = changed_regions(kept_, list, output, software_);
+        regions_ = changed_regions(kept_, list, output, software_, cells_of_);
         if (regions_.empty() && !refresh_) return;
     }
     if (!ready(output.w, output.h) || SDL_SetRenderTarget(renderer_, target_) != 0) {
@@ -176,7 +176,7 @@ void RetainedFrame::show_through_texture(DisplayList& list, const SDL_Rect& outp
 // Nothing keeps the frame: a frame that changed is drawn whole, one that did not is not drawn.
 void RetainedFrame::show_without_keeping(DisplayList& list, const SDL_Rect& output) {
     const bool changed =
-        !valid_ || refresh_ || !changed_regions(kept_, list, output, software_).empty();
+        !valid_ || refresh_ || !changed_regions(kept_, list, output, software_, cells_of_).empty();
     if (changed) {
         draw_whole(list, output);
         damage_.whole = true;

@@ -13,6 +13,7 @@
 
 #include "backends/sdl/display_list.hpp"
 
+#include <utility>
 #include <vector>
 
 namespace klipso::sdl {
@@ -50,6 +51,9 @@ public:
     void drop_texture();
     // `texture` is about to be destroyed: a kept frame showing it must not be trusted.
     void forget(const SDL_Texture* texture);
+    // What is known of the texels of textures the lists copy (art drawn moved changes only
+    // where its texels differ).
+    void know_cells(CellsOf cells_of) { cells_of_ = std::move(cells_of); }
     // Off: every frame is drawn whole into the window and presented whole (to compare against).
     void set_enabled(bool on);
     // The window's own surface is the kept frame (SDL's software renderer on a window).
@@ -75,6 +79,7 @@ private:
     SDL_Texture* target_ = nullptr;
     int width_ = 0, height_ = 0; // of what the kept frame was drawn for
     DisplayList kept_;
+    CellsOf cells_of_;
     bool valid_ = false;
     bool refresh_ = true;
     bool enabled_ = true;

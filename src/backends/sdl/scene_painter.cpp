@@ -463,6 +463,7 @@ ScenePainter::ScenePainter(SDL_Renderer* renderer, TextCache& texts, ImageCache&
     };
     texts_.watch_releases(forget);
     images_.watch_releases(forget);
+    retained_.know_cells([this](const SDL_Texture* t) { return images_.flat_cells(t); });
 }
 
 ScenePainter::~ScenePainter() {

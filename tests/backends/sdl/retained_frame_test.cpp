@@ -13,6 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,126 @@ TEST_F(Canvas100, WhatLaterOpaqueOpsHideIsNotDrawn) {
             }
         }
         EXPECT_EQ(l.replay(renderer_, c.region), c.drawn);
+    }
+}
+
+// Texels of one colour in cells: a cell is known to be of one colour only when all of it is.
+TEST(FlatCells, ACellIsOfOneColourOnlyWhenEveryTexelOfItIs) {
+    constexpr int w = 20, h = 12; // cells of 8: three across (the last 4 wide), two down
+    std::vector<std::uint32_t> texels(w * h, 0xff808080u);
+    texels[9 * w + 17] = 0xff000000u; // in the last cell of the second row
+    const sdl::FlatCells cells(texels.data(), w * 4, w, h);
+    std::uint32_t colour = 0;
+    EXPECT_TRUE(cells.flat_at(0, 0, colour));
+    EXPECT_EQ(colour, 0xff808080u);
+    EXPECT_TRUE(cells.flat_at(19, 7, colour)) << "a narrow cell at the edge";
+    EXPECT_FALSE(cells.flat_at(16, 8, colour));
+    EXPECT_FALSE(cells.flat_at(20, 0, colour)) << "outside";
+    EXPECT_TRUE(cells.all({0, 0, 16, 12}, 0xff808080u));
+    EXPECT_FALSE(cells.all({0, 0, 16, 12}, 0xff808081u)) << "another colour";
+    EXPECT_FALSE(cells.all({10, 6, 8, 4}, 0xff808080u)) << "reaching the cell with the dot";
+    EXPECT_FALSE(cells.all({15, 0, 8, 4}, 0xff808080u)) << "past the edge";
+}
+
+// Art drawn again moved, as the drifting background is: on a flat ground it changes only around
+// what is drawn on the ground, and drawing the new list only where changed_regions says gives
+// the pixels of drawing it whole.
+class MovedArt : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 400, kHeight = 300;
+    static constexpr int kArtWidth = 240, kArtHeight = 160;
+    void SetUp() override {
+        target_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(target_, nullptr);
+        renderer_ = SDL_CreateSoftwareRenderer(target_);
+        ASSERT_NE(renderer_, nullptr);
+        // A grey ground with a dark dot at (100, 70) and a lighter one on the right edge.
+        SDL_Surface* art =
+            SDL_CreateRGBSurfaceWithFormat(0, kArtWidth, kArtHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(art, nullptr);
+        SDL_FillRect(art, nullptr, 0xffc0c0c0u);
+        const SDL_Rect dot{100, 70, 6, 5}, edge{kArtWidth - 3, 20, 3, 4};
+        SDL_FillRect(art, &dot, 0xff202020u);
+        SDL_FillRect(art, &edge, 0xffe0e0e0u);
+        cells_.emplace(art->pixels, art->pitch, kArtWidth, kArtHeight);
+        texture_ = SDL_CreateTextureFromSurface(renderer_, art);
+        SDL_FreeSurface(art);
+        ASSERT_NE(texture_, nullptr);
+    }
+    void TearDown() override {
+        SDL_DestroyTexture(texture_);
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(target_);
+    }
+
+    struct Art {
+        float x = 60, y = 50;
+        float width = kArtWidth; // another width: stretched
+        bool opaque = true;
+        bool covered = false; // an opaque fill over the dot
+    };
+    DisplayList list(const Art& a) const {
+        const SDL_Rect all{0, 0, kWidth, kHeight};
+        DisplayList l;
+        l.fill({0, 0, kWidth, kHeight}, {30, 60, 90, 255}, SDL_BLENDMODE_NONE, all);
+        l.copy(texture_, nullptr, {a.x, a.y, a.width, kArtHeight}, {255, 255, 255, 255},
+               a.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, all);
+        l.fill({200, 20, 20, 260}, {0, 0, 0, 120}, SDL_BLENDMODE_BLEND, all); // see-through
+        if (a.covered) l.fill({140, 100, 50, 50}, {90, 10, 10, 255}, SDL_BLENDMODE_NONE, all);
+        return l;
+    }
+    std::vector<Uint8> drawn(const DisplayList& l, const std::vector<SDL_Rect>& regions) {
+        for (const SDL_Rect& r : regions)
+            l.replay(renderer_, r);
+        SDL_RenderFlush(renderer_);
+        const auto* p = static_cast<const Uint8*>(target_->pixels);
+        return {p, p + static_cast<std::ptrdiff_t>(target_->pitch) * kHeight};
+    }
+
+    SDL_Surface* target_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    std::optional<sdl::FlatCells> cells_;
+};
+
+TEST_F(MovedArt, ArtDrawnMovedChangesOnlyWhereItsTexelsDiffer) {
+    const SDL_Rect all{0, 0, kWidth, kHeight};
+    const long long art = static_cast<long long>(kArtWidth) * kArtHeight;
+    const struct {
+        const char* name;
+        Art before, after;
+        bool cells_known;
+        long long most_pixels; // of the regions together
+    } cases[] = {
+        {"a pixel left", {}, {.x = 59}, true, art / 8},
+        {"three right and two down", {}, {.x = 63, .y = 52}, true, art / 4},
+        {"see-through art", {.opaque = false}, {.x = 59, .opaque = false}, true, art / 8},
+        {"the dot under an opaque fill",
+         {.covered = true},
+         {.x = 59, .covered = true},
+         true,
+         art / 10},
+        {"texels not known", {}, {.x = 59}, false, 2 * art},
+        {"stretched", {.width = 250}, {.x = 59, .width = 250}, true, 2 * art},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DisplayList before = list(c.before), after = list(c.after);
+        const sdl::CellsOf cells_of = [&](const SDL_Texture* t) {
+            return c.cells_known && t == texture_ ? &*cells_ : nullptr;
+        };
+        const auto regions = sdl::changed_regions(before, after, all, true, cells_of);
+        long long pixels = 0;
+        for (const SDL_Rect& r : regions)
+            pixels += static_cast<long long>(r.w) * r.h;
+        EXPECT_GT(pixels, 0);
+        EXPECT_LE(pixels, c.most_pixels) << show(regions);
+        if (c.most_pixels > art) {
+            EXPECT_GE(pixels, art) << "the whole of the art was not drawn again";
+        }
+        drawn(before, {all});
+        const auto by_parts = drawn(after, regions);
+        EXPECT_EQ(by_parts, drawn(after, {all}));
     }
 }
 
@@ -454,8 +575,9 @@ TEST_P(OnBothRenderers, OnlyChangedFramesArePresentedAndOnlyWhereTheyChanged) {
 }
 
 // The background drifting under the main screen and a menu: each step it takes is drawn and
-// presented only where the background shows between what lies opaque over it, and the screen
-// is what drawing it whole gives, also the step where it wraps round.
+// presented only where the background shows between what lies opaque over it and where its
+// texels moved onto others of another colour, and the screen is what drawing it whole gives,
+// also at the step where it wraps round.
 TEST_P(OnBothRenderers, TheDriftingBackgroundIsDrawnOnlyWhereItShows) {
     movingtlo& drift = w().play().component<movingtlo>();
     Screen screen(w());
@@ -472,17 +594,18 @@ TEST_P(OnBothRenderers, TheDriftingBackgroundIsDrawnOnlyWhereItShows) {
         std::function<void()> set_up;
         float speed;
         int most_steps; // of 40 frames: one that moved no whole pixel is not presented
+        long long most_pixels;
     } cases[] = {
-        {"main screen, a pixel a frame", [] {}, 60.0f, 40},
-        {"main screen, as it drifts", [] {}, drift.speed, 4},
-        {"main screen, several pixels a frame", [] {}, 250.0f, 40},
-        {"the wrap", [&] { at(drift.endX + 2.0f); }, 60.0f, 40},
+        {"main screen, a pixel a frame", [] {}, 60.0f, 40, window / 6},
+        {"main screen, as it drifts", [] {}, drift.speed, 4, window / 6},
+        {"main screen, several pixels a frame", [] {}, 250.0f, 40, window / 6},
+        {"the wrap", [&] { at(drift.endX + 2.0f); }, 60.0f, 40, window / 2},
         {"a menu",
          [&] {
              w().play().press("upgradeMenu_c");
              w().frames(40);
          },
-         60.0f, 40},
+         60.0f, 40, window / 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -496,8 +619,8 @@ TEST_P(OnBothRenderers, TheDriftingBackgroundIsDrawnOnlyWhereItShows) {
             if (screen.presents == presents) continue;
             ++steps;
             if (software()) {
-                ASSERT_LT(painter.retained().last_redrawn_pixels(), window / 2) << "frame " << i;
-                ASSERT_LT(screen.presented_pixels - presented, window / 2) << "frame " << i;
+                ASSERT_LT(painter.retained().last_redrawn_pixels(), c.most_pixels) << "frame " << i;
+                ASSERT_LT(screen.presented_pixels - presented, c.most_pixels) << "frame " << i;
             }
             ASSERT_EQ(differing(screen.pixels(), drawn_whole(w())), 0u) << "frame " << i;
         }
