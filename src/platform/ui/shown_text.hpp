@@ -6,8 +6,8 @@
 
 #include "platform/ui/ui.hpp"
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -37,10 +37,14 @@ private:
                                    std::conditional_t<std::is_same_v<V, double>, std::uint64_t, V>>;
     template <class V>
     static Key<V> key(const V& v) {
-        if constexpr (std::is_floating_point_v<V>)
-            return std::bit_cast<Key<V>>(v);
-        else
+        if constexpr (std::is_floating_point_v<V>) {
+            // Bits, not std::bit_cast: the browser build's library has none.
+            Key<V> bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            return bits;
+        } else {
             return v;
+        }
     }
 
     std::tuple<Key<Values>...> made_from_{};
