@@ -1,6 +1,6 @@
 #include "backends/curl/curl_library.hpp"
 
-#include <dlfcn.h>
+#include "platform/compat/shared_library.hpp"
 
 namespace klipso {
 
@@ -12,42 +12,29 @@ struct Loaded {
     std::string why;
 };
 
-template <class Call>
-bool find(void* library, const char* name, Call& call, std::string& why) {
-    call = reinterpret_cast<Call>(::dlsym(library, name));
-    if (!call && why.empty()) why = std::string("libcurl has no ") + name;
-    return call != nullptr;
-}
-
 Loaded load() {
     Loaded l;
-    void* library = nullptr;
-    for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4"})
-        if ((library = ::dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
-    if (!library) {
-        const char* error = ::dlerror();
-        l.why = std::string("the network library libcurl cannot be loaded (") +
-                (error ? error : "not found") + "; Debian: libcurl4)";
-        return l;
-    }
+    SharedLibrary library({"libcurl.so.4", "libcurl-gnutls.so.4"}, "the network library libcurl",
+                          "libcurl4");
     CurlLibrary& c = l.calls;
     decltype(&::curl_global_init) global_init = nullptr;
-    bool all = find(library, "curl_global_init", global_init, l.why);
-    all &= find(library, "curl_easy_init", c.easy_init, l.why);
-    all &= find(library, "curl_easy_cleanup", c.easy_cleanup, l.why);
-    all &= find(library, "curl_easy_reset", c.easy_reset, l.why);
-    all &= find(library, "curl_easy_setopt", c.easy_setopt, l.why);
-    all &= find(library, "curl_easy_perform", c.easy_perform, l.why);
-    all &= find(library, "curl_easy_getinfo", c.easy_getinfo, l.why);
-    all &= find(library, "curl_easy_strerror", c.easy_strerror, l.why);
-    all &= find(library, "curl_slist_append", c.slist_append, l.why);
-    all &= find(library, "curl_slist_free_all", c.slist_free_all, l.why);
-    all &= find(library, "curl_url", c.url, l.why);
-    all &= find(library, "curl_url_set", c.url_set, l.why);
-    all &= find(library, "curl_url_get", c.url_get, l.why);
-    all &= find(library, "curl_url_cleanup", c.url_cleanup, l.why);
-    all &= find(library, "curl_free", c.free, l.why);
-    if (!all) return l;
+    library.find("curl_global_init", global_init);
+    library.find("curl_easy_init", c.easy_init);
+    library.find("curl_easy_cleanup", c.easy_cleanup);
+    library.find("curl_easy_reset", c.easy_reset);
+    library.find("curl_easy_setopt", c.easy_setopt);
+    library.find("curl_easy_perform", c.easy_perform);
+    library.find("curl_easy_getinfo", c.easy_getinfo);
+    library.find("curl_easy_strerror", c.easy_strerror);
+    library.find("curl_slist_append", c.slist_append);
+    library.find("curl_slist_free_all", c.slist_free_all);
+    library.find("curl_url", c.url);
+    library.find("curl_url_set", c.url_set);
+    library.find("curl_url_get", c.url_get);
+    library.find("curl_url_cleanup", c.url_cleanup);
+    library.find("curl_free", c.free);
+    l.why = library.why();
+    if (!l.why.empty()) return l;
     // Once for the process, before any handle; libcurl stays loaded until the game ends.
     if (global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
         l.why = "the network library libcurl cannot start";

@@ -1,7 +1,7 @@
 #include "backends/sdl/mixer_library.hpp"
 
 #ifndef __EMSCRIPTEN__
-#include <dlfcn.h>
+#include "platform/compat/shared_library.hpp"
 #endif
 
 namespace klipso::sdl {
@@ -17,24 +17,14 @@ struct Loaded {
 #ifdef __EMSCRIPTEN__
 #define KLIPSO_MIXER_CALL(field, name) l.calls.field = &::name;
 #else
-template <class Call>
-void find(void* library, const char* name, Call& call, std::string& why) {
-    call = reinterpret_cast<Call>(::dlsym(library, name));
-    if (!call && why.empty()) why = std::string("the sound library has no ") + name;
-}
-#define KLIPSO_MIXER_CALL(field, name) find(library, #name, l.calls.field, l.why);
+#define KLIPSO_MIXER_CALL(field, name) library.find(#name, l.calls.field);
 #endif
 
 Loaded load() {
     Loaded l;
 #ifndef __EMSCRIPTEN__
-    void* library = ::dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char* error = ::dlerror();
-        l.why = std::string("the sound library SDL2_mixer cannot be loaded (") +
-                (error ? error : "not found") + "; Debian: libsdl2-mixer-2.0-0)";
-        return l;
-    }
+    SharedLibrary library({"libSDL2_mixer-2.0.so.0"}, "the sound library SDL2_mixer",
+                          "libsdl2-mixer-2.0-0");
 #endif
     KLIPSO_MIXER_CALL(init, Mix_Init)
     KLIPSO_MIXER_CALL(quit, Mix_Quit)
@@ -54,6 +44,9 @@ Loaded load() {
     KLIPSO_MIXER_CALL(volume, Mix_Volume)
     KLIPSO_MIXER_CALL(volume_music, Mix_VolumeMusic)
     KLIPSO_MIXER_CALL(master_volume, Mix_MasterVolume)
+#ifndef __EMSCRIPTEN__
+    l.why = library.why();
+#endif
     l.ok = l.why.empty();
     return l;
 }
