@@ -21,15 +21,17 @@ void ItemNeeds::create() {
 void ItemNeeds::frame() {
     if (!click || !panel) return;
     const auto language = language_of(prefs().get_int(keys::jezyk, 0));
+    if (copies_shown_.size() < cards.size()) copies_shown_.resize(cards.size());
     for (std::size_t i = 0; i < cards.size() && i < panel->items.size(); ++i) {
         const ItemSlot& slot = panel->items[i];
         const Card& card = cards[i];
         if (card.copies) {
             if (language) {
-                const std::string text = kCopies[static_cast<std::size_t>(*language)] +
-                                         plain_integer(slot.baseilosc) + "/" +
-                                         plain_integer(slot.maxilosc);
-                if (card.copies->text != text) card.copies->text = text;
+                const Language l = *language;
+                copies_shown_[i].show(card.copies, slot.baseilosc, slot.maxilosc, l, [&slot, l] {
+                    return kCopies[static_cast<std::size_t>(l)] + plain_integer(slot.baseilosc) +
+                           "/" + plain_integer(slot.maxilosc);
+                });
             }
             card.copies->colour = slot.baseilosc >= slot.maxilosc ? enough_[i].first : short_of;
         }

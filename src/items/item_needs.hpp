@@ -3,7 +3,9 @@
 // the next unlock or upgrade needs ("Copies: 3/10"), and, in red, whichever of the copies and
 // the coins falls short, so an Upgrade that cannot be pressed says why.
 
+#include "core/numbers.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/ui/shown_text.hpp"
 
 #include <utility>
 #include <vector>
@@ -30,6 +32,7 @@ public:
 private:
     // The layout's colours of the copies and the price, shown while they suffice.
     std::vector<std::pair<Colour, Colour>> enough_;
+    std::vector<ShownText<std::int32_t, std::int32_t, Language>> copies_shown_; // by card
 };
 
 } // namespace klipso

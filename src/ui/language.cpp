@@ -128,8 +128,8 @@ void language::frame() {
     const auto current = language_of(prefs().get_int(keys::jezyk, 0));
     if (!current) return;
     const Sprite& flag = *current == Language::English ? eng : pol;
-    if (icon) icon->sprite = flag;
-    if (icon2) icon2->sprite = flag;
+    if (icon && !(icon->sprite == flag)) icon->sprite = flag;
+    if (icon2 && !(icon2->sprite == flag)) icon2->sprite = flag;
     // Compared first: unchanged texts are not written, so nothing downstream redraws them.
     for (const auto& t : texts) {
         const std::string& wanted = t.row->in(*current);
@@ -153,8 +153,13 @@ void language::click_language() {
 void languagec1::frame() {
     const auto current = language_of(prefs().get_int(keys::jezyk, 0));
     if (!current) return;
-    if (gratulacje && gratulacje_row) gratulacje->text = gratulacje_row->in(*current);
-    if (otrzymujesz && otrzymujesz_row) otrzymujesz->text = otrzymujesz_row->in(*current);
+    const auto put = [current](TextElement* text, const LanguageRow* row) {
+        if (!text || !row) return;
+        const std::string& wanted = row->in(*current);
+        if (text->text != wanted) text->text = wanted;
+    };
+    put(gratulacje, gratulacje_row);
+    put(otrzymujesz, otrzymujesz_row);
 }
 
 } // namespace klipso
