@@ -186,6 +186,23 @@ BENCHMARK(BM_TappingFrame)
     ->ArgNames({"between", "drift", "opengl"})
     ->Unit(benchmark::kMicrosecond);
 
+// A second of a player tapping the Tuber ten times a second, every frame timed: the taps'
+// frames and those between them (particles, rising texts, the drifting background), as
+// tools/window_cost.py's tapping case plays it but without the window's events and waits.
+void BM_TappingSecond(benchmark::State& state) {
+    WindowBench w(Player::Returning, state.range(0) != 0);
+    if (!w.ready(state)) return;
+    const Button* tuber = tuber_of(w);
+    if (!tuber) return state.SkipWithError("nothing to tap");
+    for (auto _ : state)
+        for (int frame = 0; frame < 60; ++frame) {
+            if (frame % 6 == 0) tuber->press();
+            w.front().frame(1.0f / 60.0f);
+        }
+    label(state, w);
+}
+BENCHMARK(BM_TappingSecond)->Arg(0)->Arg(1)->ArgName("opengl")->Unit(benchmark::kMillisecond);
+
 void press(WindowBench& w, const char* handler) {
     for (SceneObject* o : buttons_bound_to(*w.game().scene(), handler, {}))
         o->button->press();

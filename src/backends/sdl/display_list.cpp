@@ -499,11 +499,14 @@ void DisplayList::mesh(SDL_Texture* texture, const std::vector<SDL_Vertex>& vert
     }
 }
 
-// Which ops show in `region`: the part of each there, less what the opaque ops drawn after it
-// overwrite there (together, as well as alone), given up past a few pieces (it then shows).
-void DisplayList::find_hidden(const SDL_Rect& region) const {
-    constexpr std::size_t kMostPieces = 32;
-    hidden_.assign(ops_.size(), false);
+// Which ops show in `region`, and where: the part of each there, less what the opaque ops drawn
+// after it overwrite there (together, as well as alone). An op that a clip cuts exactly is drawn
+// only in the few pieces left of it, if they are less than its part; given up past a few pieces,
+// it is drawn in all its part.
+void DisplayList::find_shown(const SDL_Rect& region, bool software) const {
+    constexpr std::size_t kMostPieces = 32, kMostDrawnPieces = 8;
+    shown_.assign(ops_.size(), Shown{});
+    shown_pieces_.clear();
     above_.clear();
     for (std::size_t i = ops_.size(); i-- > 0;) {
         const SDL_Rect in = intersection(ops_[i].bounds, region);
@@ -516,8 +519,19 @@ void DisplayList::find_hidden(const SDL_Rect& region) const {
             pieces_.swap(rest_);
             if (pieces_.size() > kMostPieces) break;
         }
-        hidden_[i] = pieces_.empty();
-        if (hidden_[i]) continue;
+        if (pieces_.empty()) continue;
+        Shown& shown = shown_[i];
+        shown.whole = true;
+        long long left = 0;
+        for (const SDL_Rect& p : pieces_)
+            left += area(p);
+        if (pieces_.size() <= kMostDrawnPieces && left < area(in) &&
+            exact_under_clip(i, software)) {
+            shown.whole = false;
+            shown.first = shown_pieces_.size();
+            shown.count = pieces_.size();
+            shown_pieces_.insert(shown_pieces_.end(), pieces_.begin(), pieces_.end());
+        }
         if (const SDL_Rect drawn = intersection(overwritten(i), region); !empty(drawn))
             above_.push_back(drawn);
     }
@@ -623,42 +637,30 @@ bool DisplayList::exact_under_clip(std::size_t i, bool software) const {
 }
 
 int DisplayList::replay(SDL_Renderer* renderer, const SDL_Rect& region) const {
+    SDL_RendererInfo info;
+    const bool software =
+        SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, "software") == 0;
+    find_shown(region, software);
     int drawn = 0;
-    find_hidden(region);
     SDL_Rect current{0, 0, -1, -1};
+    const auto clip_to = [&](const SDL_Rect& clip) {
+        if (equal(clip, current)) return;
+        SDL_RenderSetClipRect(renderer, &clip);
+        current = clip;
+    };
     for (std::size_t i = 0; i < ops_.size(); ++i) {
-        const DrawOp& op = ops_[i];
-        if (hidden_[i] || !SDL_HasIntersection(&op.bounds, &region)) continue;
-        const SDL_Rect clip = intersection(op.clip, region);
-        if (!equal(clip, current)) {
-            SDL_RenderSetClipRect(renderer, &clip);
-            current = clip;
-        }
+        const Shown& shown = shown_[i];
+        if (!shown.shows()) continue;
         ++drawn;
-        switch (op.kind) {
-        case DrawOp::Kind::Fill:
-            SDL_SetRenderDrawBlendMode(renderer, op.blend);
-            SDL_SetRenderDrawColor(renderer, op.colour.r, op.colour.g, op.colour.b, op.colour.a);
-            SDL_RenderFillRectF(renderer, &op.to);
-            break;
-        case DrawOp::Kind::Copy:
-            SDL_SetTextureBlendMode(op.texture, op.blend);
-            SDL_SetTextureColorMod(op.texture, op.colour.r, op.colour.g, op.colour.b);
-            SDL_SetTextureAlphaMod(op.texture, op.colour.a);
-            SDL_RenderCopyF(renderer, op.texture, &op.from, &op.to);
-            break;
-        case DrawOp::Kind::Mesh:
-            // The vertices carry the colour; nothing left on the texture by another op may count.
-            if (op.texture) {
-                SDL_SetTextureBlendMode(op.texture, op.blend);
-                SDL_SetTextureColorMod(op.texture, 255, 255, 255);
-                SDL_SetTextureAlphaMod(op.texture, 255);
-            } else {
-                SDL_SetRenderDrawBlendMode(renderer, op.blend);
-            }
-            SDL_RenderGeometry(renderer, op.texture, vertices_.data() + op.first_vertex,
-                               op.vertex_count, indices_.data() + op.first_index, op.index_count);
-            break;
+        const DrawOp& op = ops_[i];
+        if (shown.whole) {
+            clip_to(intersection(op.clip, region));
+            draw(renderer, op);
+            continue;
+        }
+        for (std::size_t k = shown.first; k < shown.first + shown.count; ++k) {
+            clip_to(intersection(op.clip, shown_pieces_[k]));
+            draw(renderer, op);
         }
     }
     return drawn;
@@ -703,6 +705,34 @@ bool FlatCells::all(const SDL_Rect& r, std::uint32_t argb) const {
             if (cells_[static_cast<std::size_t>(row * columns_ + column)] != (kFlat | argb))
                 return false;
     return true;
+}
+
+void DisplayList::draw(SDL_Renderer* renderer, const DrawOp& op) const {
+    switch (op.kind) {
+    case DrawOp::Kind::Fill:
+        SDL_SetRenderDrawBlendMode(renderer, op.blend);
+        SDL_SetRenderDrawColor(renderer, op.colour.r, op.colour.g, op.colour.b, op.colour.a);
+        SDL_RenderFillRectF(renderer, &op.to);
+        break;
+    case DrawOp::Kind::Copy:
+        SDL_SetTextureBlendMode(op.texture, op.blend);
+        SDL_SetTextureColorMod(op.texture, op.colour.r, op.colour.g, op.colour.b);
+        SDL_SetTextureAlphaMod(op.texture, op.colour.a);
+        SDL_RenderCopyF(renderer, op.texture, &op.from, &op.to);
+        break;
+    case DrawOp::Kind::Mesh:
+        // The vertices carry the colour; nothing left on the texture by another op may count.
+        if (op.texture) {
+            SDL_SetTextureBlendMode(op.texture, op.blend);
+            SDL_SetTextureColorMod(op.texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(op.texture, 255);
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer, op.blend);
+        }
+        SDL_RenderGeometry(renderer, op.texture, vertices_.data() + op.first_vertex,
+                           op.vertex_count, indices_.data() + op.first_index, op.index_count);
+        break;
+    }
 }
 
 std::vector<SDL_Rect> changed_regions(const DisplayList& before, const DisplayList& after,

@@ -74,20 +74,29 @@ public:
     // (a software blitter that scales steps through its source from the clip's edge).
     bool exact_under_clip(std::size_t i, bool software) const;
 
-    // Draws every op that shows in `region`, clipped to it; returns how many were drawn. An op
-    // whose part in the region later opaque rects overwrite is not drawn.
+    // Draws every op that shows in `region`, clipped to it; returns how many were drawn. What
+    // later opaque ops overwrite in the region is not drawn: an op wholly under them not at all,
+    // one partly under them (the background under a panel) only where it shows, when a clip cuts
+    // it exactly.
     int replay(SDL_Renderer* renderer, const SDL_Rect& region) const;
 
 private:
     void add(DrawOp op);
     SDL_Rect mesh_rect(const DrawOp& op) const;
-    void find_hidden(const SDL_Rect& region) const; // into hidden_
+    void find_shown(const SDL_Rect& region, bool software) const; // into shown_
+    void draw(SDL_Renderer* renderer, const DrawOp& op) const;
     std::vector<DrawOp> ops_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
-    // Scratch of find_hidden, kept so that a replay allocates nothing.
-    mutable std::vector<bool> hidden_;
-    mutable std::vector<SDL_Rect> above_, pieces_, rest_;
+    // Where a replay draws an op: nowhere, all its part of the region, or some pieces of it.
+    struct Shown {
+        bool whole = false;
+        std::size_t first = 0, count = 0; // in shown_pieces_
+        bool shows() const { return whole || count > 0; }
+    };
+    // Scratch of find_shown, kept so that a replay allocates nothing.
+    mutable std::vector<Shown> shown_;
+    mutable std::vector<SDL_Rect> shown_pieces_, above_, pieces_, rest_;
 };
 
 // Where `after` may differ from `before` on screen: the bounds of every op of either list that

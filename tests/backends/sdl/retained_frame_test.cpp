@@ -340,6 +340,55 @@ std::vector<Uint8> read_pixels(SDL_Renderer* r, const SDL_Rect& rect) {
     return argb;
 }
 
+// An op partly under later opaque ones is drawn only in the pieces of it that show: the pixels
+// are those of every op drawn in full, one after another, on the software renderer (which cuts
+// only fills and one-to-one copies exactly) as with a scissor.
+TEST_F(Canvas100, WhatIsDrawnInPiecesIsWhatDrawingEveryOpInFullGives) {
+    std::vector<Uint32> texels(100);
+    for (std::size_t i = 0; i < texels.size(); ++i)
+        texels[i] = (i % 3 ? 0xff000000u : 0x80000000u) | static_cast<Uint32>(i * 0x020305);
+    SDL_UpdateTexture(texture_, nullptr, texels.data(), 40);
+    const SDL_Rect whole{0, 0, 10, 10};
+    const auto scene = [&](const auto& add) {
+        add([&](DisplayList& l) {
+            l.fill({0, 0, 100, 100}, {250, 250, 250, 255}, SDL_BLENDMODE_NONE, kAll);
+        });
+        add([&](DisplayList& l) {
+            l.copy(texture_, &whole, {5, 5, 10, 10}, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND,
+                   kAll);
+        });
+        add([&](DisplayList& l) { // stretched: the software renderer draws it whole
+            l.copy(texture_, &whole, {30, 30, 40, 40}, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND,
+                   kAll);
+        });
+        add([&](DisplayList& l) {
+            l.fill({40.5f, 0, 60, 100}, {20, 120, 40, 160}, SDL_BLENDMODE_BLEND, kAll);
+        });
+        add([&](DisplayList& l) { l.fill({10, 0, 50, 50}, kRed, SDL_BLENDMODE_NONE, kAll); });
+        add([&](DisplayList& l) {
+            l.copy(texture_, &whole, {8, 8, 10, 10}, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND,
+                   kAll);
+        });
+    };
+    DisplayList together;
+    scene([&](const auto& op) { op(together); });
+    for (const SDL_Rect& region : {kAll, SDL_Rect{0, 20, 70, 40}, SDL_Rect{35, 35, 30, 30}}) {
+        SCOPED_TRACE(region.x);
+        SDL_FillRect(surface_, nullptr, 0);
+        scene([&](const auto& op) {
+            DisplayList alone;
+            op(alone);
+            alone.replay(renderer_, region);
+        });
+        SDL_RenderFlush(renderer_);
+        const std::vector<Uint8> in_full = read_pixels(renderer_, kAll);
+        SDL_FillRect(surface_, nullptr, 0);
+        together.replay(renderer_, region);
+        SDL_RenderFlush(renderer_);
+        EXPECT_EQ(read_pixels(renderer_, kAll), in_full);
+    }
+}
+
 SDL_Rect output_of(WindowGame& w) {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(w.front().window().renderer(), &width, &height);
