@@ -286,6 +286,22 @@ void BM_IdleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleFrame)->Arg(0)->Arg(1)->ArgName("opengl")->Unit(benchmark::kMicrosecond);
 
+// The main screen at rest with its background drifting as a player sees it (a whole pixel about
+// four times a second): the frames in between move it by a fraction of a pixel and draw
+// nothing. Beside BM_IdleFrame, what the drift costs an idle window, frame by frame.
+void BM_DriftingIdleFrame(benchmark::State& state) {
+    WindowBench w(Player::New, state.range(0) != 0);
+    if (!w.ready(state)) return;
+    int presents = 0;
+    w.front().window().watch_presents([&presents](const std::vector<SDL_Rect>&) { ++presents; });
+    for (auto _ : state)
+        w.front().frame(1.0f / 60.0f);
+    w.front().window().watch_presents({});
+    state.counters["presents"] = benchmark::Counter(presents, benchmark::Counter::kAvgIterations);
+    label(state, w);
+}
+BENCHMARK(BM_DriftingIdleFrame)->Arg(0)->Arg(1)->ArgName("opengl")->Unit(benchmark::kMicrosecond);
+
 // A frame of the main screen at rest in which the drifting background moves by a whole pixel (it
 // does so about four times a second): drawn and presented only where the background shows.
 void BM_DriftStepFrame(benchmark::State& state) {

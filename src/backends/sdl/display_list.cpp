@@ -415,12 +415,14 @@ void match(const DisplayList& a, std::size_t a0, std::size_t a1, const DisplayLi
 } // namespace
 
 void DisplayList::clear() {
+    asked_ = 0;
     ops_.clear();
     vertices_.clear();
     indices_.clear();
 }
 
 void DisplayList::add(DrawOp op) {
+    ++asked_;
     op.bounds = intersection(op.bounds, op.clip);
     if (empty(op.bounds)) return;
     std::uint64_t h = mix(static_cast<std::uint64_t>(op.kind), op.blend);

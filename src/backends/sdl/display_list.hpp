@@ -67,6 +67,8 @@ public:
 
     const std::vector<DrawOp>& ops() const { return ops_; }
     std::size_t size() const { return ops_.size(); }
+    // Ops asked for since the last clear, with those wholly clipped away.
+    std::size_t asked() const { return asked_; }
     bool uses(const SDL_Texture* texture) const;
     // The same pixels wherever both touch: same kind, texture, geometry, colour, blend and clip.
     bool same(std::size_t i, const DisplayList& other, std::size_t j) const;
@@ -86,6 +88,7 @@ private:
     void find_shown(const SDL_Rect& region, bool software) const; // into shown_
     void draw(SDL_Renderer* renderer, const DrawOp& op) const;
     std::vector<DrawOp> ops_;
+    std::size_t asked_ = 0;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     // Where a replay draws an op: nowhere, all its part of the region, or some pieces of it.

@@ -50,12 +50,13 @@ PaintInputs::Looked& PaintInputs::add(const SceneObject& o, Kind kind) {
     return e;
 }
 
-void PaintInputs::look(const SceneObject& o) {
-    if (!kept_) return;
+std::size_t PaintInputs::look(const SceneObject& o) {
+    if (!kept_) return kNoRecord;
     if (stops_walk(o)) {
         add(o, Kind::Stopped);
-        return;
+        return looked_.size() - 1;
     }
+    const std::size_t at = looked_.size();
     Looked& e = add(o, Kind::Walked);
     e.children = static_cast<std::uint32_t>(o.children().size());
     if (o.button) e.interactable = o.button->interactable;
@@ -71,6 +72,22 @@ void PaintInputs::look(const SceneObject& o) {
     // Particles move every frame they live.
     if (o.particles && !o.particles->particles().empty() && !settings_.reduced_motion)
         kept_ = false;
+    return at;
+}
+
+void PaintInputs::allow_shift(std::size_t looked, float lo, float hi) {
+    if (!kept_ || looked >= looked_.size() || !(lo <= 0.0f && hi >= 0.0f)) return; // kNoRecord
+    looked_[looked].shift_lo = lo;
+    looked_[looked].shift_hi = hi;
+}
+
+// The rect as recorded, or moved along x no further than draws the same.
+bool PaintInputs::same_place(const Looked& e, const RectLayout& rect) {
+    if (e.rect == rect) return true;
+    RectLayout back = rect;
+    back.position.x = e.rect.position.x;
+    const float moved = rect.position.x - e.rect.position.x;
+    return back == e.rect && moved >= e.shift_lo && moved <= e.shift_hi;
 }
 
 void PaintInputs::culled(const SceneObject& row) {
@@ -98,7 +115,7 @@ bool PaintInputs::same(const Looked& e, const SceneObject& o) const {
     // What decides whether the walk stops, culls or draws, and what a list's overflow and the
     // frame's background read even of objects not drawn.
     if (e.object != &o || e.active != o.active_self() || e.destroyed != o.destroyed() ||
-        e.parts != parts_of(o) || !(e.rect == o.rect) ||
+        e.parts != parts_of(o) || !same_place(e, o.rect) ||
         (o.camera && !(e.camera == o.camera->background)))
         return false;
     if (e.kind == Kind::Stopped) return stops_walk(o);

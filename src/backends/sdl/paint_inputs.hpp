@@ -47,7 +47,12 @@ public:
     // A paint begins: what it reads is recorded from here on.
     void begin(const PaintSettings& settings);
     // The walk looked at `o`: stopped there, or about to draw it and look at each of its children.
-    void look(const SceneObject& o);
+    // Returns what names the record of it (for allow_shift), kNoRecord while nothing is kept.
+    std::size_t look(const SceneObject& o);
+    static constexpr std::size_t kNoRecord = static_cast<std::size_t>(-1);
+    // What `o` and all below it drew would be drawn the same with its rect's x moved by `lo` to
+    // `hi` canvas units (art at rest on rounded pixels).
+    void allow_shift(std::size_t looked, float lo, float hi);
     // The walk left out `row` (wholly outside its list).
     void culled(const SceneObject& row);
     // What the paint met makes the next one draw whatever the scene holds.
@@ -90,6 +95,7 @@ private:
         std::uint16_t parts = 0;
         std::uint32_t children = 0;
         RectLayout rect;
+        float shift_lo = 0.0f, shift_hi = 0.0f; // of rect.position.x that draws the same
         Pose pose;
         ScrollView scroll;
         Colour camera;
@@ -99,6 +105,7 @@ private:
     Looked& add(const SceneObject& o, Kind kind);
     bool same_below(const SceneObject& o, std::size_t& at) const;
     bool same(const Looked& e, const SceneObject& o) const;
+    static bool same_place(const Looked& e, const RectLayout& rect);
 
     bool kept_ = false;
     PaintSettings settings_;

@@ -11,6 +11,9 @@ namespace klipso::sdl {
 
 namespace {
 
+// Beyond any window, in pixels: the slack of a walk that drew nothing yet.
+constexpr float kFarShift = 1e9f;
+
 // Buttons that cannot be pressed: their colours darken a little and fade to half.
 constexpr float kDimShade = 0.78f;
 constexpr float kDimAlpha = 0.5f;
@@ -146,8 +149,10 @@ Affine ScenePainter::local_transform(const SceneObject& o, const Box& box) const
 
 void ScenePainter::walk(SceneObject& o, const State& parent) {
     if (met_new_art_) return;
-    if (!gathering_) inputs_.look(o);
+    const std::size_t record = gathering_ ? PaintInputs::kNoRecord : inputs_.look(o);
     if (stops_walk(o)) return;
+    const Slack outer_slack = std::exchange(slack_, {-kFarShift, kFarShift, 0, 0});
+    const std::size_t asked = list_.asked();
     const Box box = handle_box(o, parent.box ? o.box_within(*parent.box) : o.box(), parent);
     State s = parent;
     s.box = &box;
@@ -156,6 +161,7 @@ void ScenePainter::walk(SceneObject& o, const State& parent) {
     s.list_content_next = o.scroll && o.children().size() == 1;
     const bool clips = o.scroll || o.rect.clip;
     const bool children_are_rows = (clips && !s.list_content_next) || parent.list_content_next;
+    if (clips || children_are_rows) ++slack_.fixed;
     s.m = parent.m * local_transform(o, box);
     s.alpha *= pose_of(o).alpha;
     if (o.button && !o.button->interactable) s.dimmed = true;
@@ -173,6 +179,7 @@ void ScenePainter::walk(SceneObject& o, const State& parent) {
         }
         const bool reacts = o.button || o.input || o.scroll || (o.slider && o.slider->interactive);
         if (reacts && s.alpha > 0.01f) targets_.push_back({&o, s.m, box, s.clip});
+        if (reacts || o.slider) ++slack_.fixed;
     }
 
     const PixelRect outer = s.clip;
@@ -191,6 +198,24 @@ void ScenePainter::walk(SceneObject& o, const State& parent) {
     if (o.scroll && o.scroll->indicator && !gathering_ && s.alpha > 0.002f)
         draw_scroll_indicator(o, box, s);
     if (clips) set_clip(outer);
+    if (!gathering_) end_slack(record, parent, asked, outer_slack);
+}
+
+// What `o` (recorded at `record`) and all below it drew since `asked` ops: when all of it was art
+// at rest on rounded pixels, the record says how far its rect could move along x and draw the
+// same; the slack then counts for the object above too.
+void ScenePainter::end_slack(std::size_t record, const State& parent, std::size_t asked,
+                             Slack outer) {
+    const Slack below = slack_;
+    const bool movable = below.fixed == 0 && below.snapped > 0 &&
+                         list_.asked() - asked == below.snapped && parent.m.axis_aligned() &&
+                         parent.m.a > 0.0f;
+    if (movable) inputs_.allow_shift(record, below.lo / parent.m.a, below.hi / parent.m.a);
+    outer.lo = std::max(outer.lo, below.lo);
+    outer.hi = std::min(outer.hi, below.hi);
+    outer.snapped += below.snapped;
+    outer.fixed += below.fixed;
+    slack_ = outer;
 }
 
 // A slider's handle stands where the value is along the slider (its parent).
@@ -307,9 +332,20 @@ bool ScenePainter::draw_shrunk(const std::string& id, const ImageInfo& image, co
     SDL_Texture* copy = images_.shrunk(id, w, h);
     if (!copy) return false;
     const float x = std::round(r.x), y = std::round(r.y);
+    const std::size_t asked = list_.asked();
     // Pixel space is y-down: a flipped transform keeps the quad's top edge on top.
     quad({1, 0, 0, -1, 0, 0}, {x, -(y + static_cast<float>(h)), x + static_cast<float>(w), -y},
          copy, c, blend);
+    // The same ops while r.x rounds to x and the width stays clear of a half (a little short of
+    // the halves, for the rounding of the sums that place it).
+    constexpr float kMargin = 0.02f;
+    if (std::abs(std::abs(r.w - static_cast<float>(w)) - 0.5f) < kMargin) {
+        ++slack_.fixed;
+    } else {
+        slack_.snapped += list_.asked() - asked;
+        slack_.lo = std::max(slack_.lo, x - 0.5f + kMargin - r.x);
+        slack_.hi = std::min(slack_.hi, x + 0.5f - kMargin - r.x);
+    }
     return true;
 }
 

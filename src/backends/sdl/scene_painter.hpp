@@ -127,6 +127,15 @@ private:
     DisplayList list_;                                        // this frame's draw calls
     RetainedFrame retained_;
     PaintInputs inputs_; // what the last paint read, to know the next would draw the same
+    // How far along x, in window pixels, what the walk drew below the object under way could
+    // stand and draw the very same ops: only art at rest on rounded pixels allows any.
+    struct Slack {
+        float lo = 0.0f, hi = 0.0f;
+        std::size_t snapped = 0; // ops asked for that allow it
+        std::size_t fixed = 0;   // what allows none: a hit target, a clip, a culled row, a fill
+    };
+    Slack slack_;
+    void end_slack(std::size_t record, const State& parent, std::size_t asked, Slack outer);
     bool kept_last_ = false;
     bool may_stop_for_new_art_ = false; // this walk stops at art that would decode
     bool met_new_art_ = false;          // ...and it did

@@ -8,6 +8,7 @@
 #include "backends/sdl/mixer_audio.hpp"
 #include "backends/sdl/window_game.hpp"
 #include "core/paths.hpp"
+#include "ui/themes.hpp"
 
 #include <SDL2/SDL_mixer.h>
 #include <algorithm>
@@ -222,6 +223,9 @@ TEST(WindowImages, LargeArtKeepsOnlyTheCopiesItIsDrawnFrom) {
     w.play().object("Overlays/LevelUp").animator->play("nowypoziom");
     w.frames(10);
     EXPECT_GE(images.full_size_bytes(), 900u * 700 * 4) << "the popping panel is drawn whole";
+    // Art ages only in frames that are drawn (a kept frame still shows what it drew): the
+    // background moving a pixel a frame draws every one.
+    w.play().component<movingtlo>().speed = 60.0f;
     w.frames(static_cast<int>(2.6 * 60) + static_cast<int>(ImageCache::kKeepFrames) + 60);
     EXPECT_LT(images.full_size_bytes(), 900u * 700 * 4) << "the panel's texture outlived it";
     EXPECT_EQ(images.large_decoded_bytes(), 0u);

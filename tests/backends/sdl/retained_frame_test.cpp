@@ -642,39 +642,45 @@ TEST_P(OnBothRenderers, TheDriftingBackgroundIsDrawnOnlyWhereItShows) {
         const char* name;
         std::function<void()> set_up;
         float speed;
-        int most_steps; // of 40 frames: one that moved no whole pixel is not presented
+        int least_steps, most_steps; // of 40 frames: one that moved no whole pixel is not presented
         long long most_pixels;
     } cases[] = {
-        {"main screen, a pixel a frame", [] {}, 60.0f, 40, window / 6},
-        {"main screen, as it drifts", [] {}, drift.speed, 4, window / 6},
-        {"main screen, several pixels a frame", [] {}, 250.0f, 40, window / 6},
-        {"the wrap", [&] { at(drift.endX + 2.0f); }, 60.0f, 40, window / 2},
+        {"main screen, a pixel a frame", [] {}, 60.0f, 40, 40, window / 6},
+        {"main screen, as it drifts", [] {}, drift.speed, 2, 3, window / 6},
+        {"main screen, several pixels a frame", [] {}, 250.0f, 40, 40, window / 6},
+        {"the wrap", [&] { at(drift.endX + 2.0f); }, 60.0f, 40, 40, window / 2},
         {"a menu",
          [&] {
              w().play().press("upgradeMenu_c");
              w().frames(40);
          },
-         60.0f, 40, window / 6},
+         60.0f, 40, 40, window / 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.set_up();
         drift.speed = c.speed;
-        int steps = 0;
+        int steps = 0, walked_for_nothing = 0;
         for (int i = 0; i < 40; ++i) {
             const int presents = screen.presents;
             const long long presented = screen.presented_pixels;
             w().frames(1);
-            if (screen.presents == presents) continue;
-            ++steps;
-            if (software()) {
-                ASSERT_LT(painter.retained().last_redrawn_pixels(), c.most_pixels) << "frame " << i;
-                ASSERT_LT(screen.presented_pixels - presented, c.most_pixels) << "frame " << i;
+            if (screen.presents != presents) {
+                ++steps;
+                if (software()) {
+                    ASSERT_LT(painter.retained().last_redrawn_pixels(), c.most_pixels)
+                        << "frame " << i;
+                    ASSERT_LT(screen.presented_pixels - presented, c.most_pixels) << "frame " << i;
+                }
+            } else {
+                // A move of less than a pixel changes nothing drawn: the scene is not walked.
+                walked_for_nothing += !painter.kept_last();
             }
             ASSERT_EQ(differing(screen.pixels(), drawn_whole(w())), 0u) << "frame " << i;
         }
-        EXPECT_GT(steps, 0) << "the background did not move";
+        EXPECT_GE(steps, c.least_steps) << "a move of a whole pixel was not shown";
         EXPECT_LE(steps, c.most_steps);
+        EXPECT_EQ(walked_for_nothing, 0);
     }
     EXPECT_GT(background.world_position().x, drift.endX + 100.0f) << "it did not wrap round";
 }
