@@ -141,9 +141,18 @@ TEST(Layout, ActiveFalseBuildsAHiddenObjectAndChildrenKeepTheirOwnSetting) {
 }
 
 // What a window decodes ahead of a scene's first frame: the sprites its shown objects draw, each
-// once, and none of a hidden object or of a template.
+// once, and none of a hidden object, of one an animator's first state poses out of sight, or of a
+// template.
 TEST_F(BrokenContent, TheSpritesShownAreThoseOfObjectsShownWhenBuilt) {
+    write("content/animations/a.json", R"({"clips": [
+        {"name": "faded", "duration": 1, "loop": true, "tracks": {"alpha": [[0, 0]]}},
+        {"name": "shrunk", "duration": 1, "loop": true, "tracks": {"scale": [[0, 0]]}},
+        {"name": "pop", "duration": 1, "tracks": {"scale": [[0, 1]]}}]})");
     write("content/scenes/x.json", R"({"objects": [
+        {"name": "Faded", "animator": {"state": "faded"},
+         "children": [{"name": "Art", "image": {"sprite": "ui/announcement"}}]},
+        {"name": "Shrunk", "animator": {"state": "shrunk"}, "image": {"sprite": "ui/levelup"}},
+        {"name": "Popped", "animator": {"state": "pop"}, "image": {"sprite": "ui/xp"}},
         {"name": "Left", "image": {"sprite": "ui/background"}},
         {"name": "Right", "image": {"sprite": "ui/background"}},
         {"name": "Sparks", "particles": {"sprite": "ui/particle_star"}},
@@ -155,7 +164,7 @@ TEST_F(BrokenContent, TheSpritesShownAreThoseOfObjectsShownWhenBuilt) {
     const SceneLayout layout =
         SceneLayout::load(dir.path(), "content/scenes/x.json", &content.animations());
     EXPECT_EQ(layout.sprites_shown(),
-              (std::vector<std::string>{"ui/background", "ui/particle_star", "ui/gift"}));
+              (std::vector<std::string>{"ui/xp", "ui/background", "ui/particle_star", "ui/gift"}));
 }
 
 // The first copy starts at the stack's top; each slot further down is one copy's height and the

@@ -267,6 +267,18 @@ void check_states(const SceneObject& o, const AnimationLibrary* animations,
     for (const auto& c : o.children())
         check_states(*c, animations, file);
 }
+
+// Visible, and not posed out of sight by an animator's first state (a panel that waits,
+// faded out or shrunk to nothing, until a state pops it in).
+bool shown_when_built(const SceneObject& o) {
+    if (!o.visible()) return false;
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (p->animator) {
+            const Pose pose = p->animator->pose();
+            if (pose.alpha <= 0.0f || pose.scale <= 0.0f) return false;
+        }
+    return true;
+}
 } // namespace
 
 // Building once into a scratch scene checks every field, every reference to a child and every
@@ -282,7 +294,7 @@ void SceneLayout::check(const AnimationLibrary* animations) {
         if (!s.empty() && shown.insert(s.id).second) sprites_shown_.push_back(s.id);
     };
     scene.visit([&](SceneObject& o) {
-        if (!o.visible()) return;
+        if (!shown_when_built(o)) return;
         if (o.image) add(o.image->sprite);
         if (o.particles) add(o.particles->settings.sprite);
     });
