@@ -502,9 +502,9 @@ void DisplayList::mesh(SDL_Texture* texture, const std::vector<SDL_Vertex>& vert
 }
 
 // Which ops show in `region`, and where: the part of each there, less what the opaque ops drawn
-// after it overwrite there (together, as well as alone). An op that a clip cuts exactly is drawn
-// only in the few pieces left of it, if they are less than its part; given up past a few pieces,
-// it is drawn in all its part.
+// after it overwrite there (together, as well as alone). On the software renderer an op that a
+// clip cuts exactly is drawn only in the few pieces left of it, if they are less than its part;
+// given up past a few pieces, it is drawn in all its part.
 void DisplayList::find_shown(const SDL_Rect& region, bool software) const {
     constexpr std::size_t kMostPieces = 32, kMostDrawnPieces = 8;
     shown_.assign(ops_.size(), Shown{});
@@ -527,7 +527,9 @@ void DisplayList::find_shown(const SDL_Rect& region, bool software) const {
         long long left = 0;
         for (const SDL_Rect& p : pieces_)
             left += area(p);
-        if (pieces_.size() <= kMostDrawnPieces && left < area(in) &&
+        // (Under a scissor each piece would split the batch of draws: a GPU fills pixels far
+        // more cheaply than it takes another draw.)
+        if (software && pieces_.size() <= kMostDrawnPieces && left < area(in) &&
             exact_under_clip(i, software)) {
             shown.whole = false;
             shown.first = shown_pieces_.size();

@@ -78,8 +78,8 @@ public:
 
     // Draws every op that shows in `region`, clipped to it; returns how many were drawn. What
     // later opaque ops overwrite in the region is not drawn: an op wholly under them not at all,
-    // one partly under them (the background under a panel) only where it shows, when a clip cuts
-    // it exactly.
+    // one partly under them (the background under a panel) only where it shows, on the software
+    // renderer when a clip cuts it exactly.
     int replay(SDL_Renderer* renderer, const SDL_Rect& region) const;
 
 private:

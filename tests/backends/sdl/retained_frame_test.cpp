@@ -340,9 +340,9 @@ std::vector<Uint8> read_pixels(SDL_Renderer* r, const SDL_Rect& rect) {
     return argb;
 }
 
-// An op partly under later opaque ones is drawn only in the pieces of it that show: the pixels
-// are those of every op drawn in full, one after another, on the software renderer (which cuts
-// only fills and one-to-one copies exactly) as with a scissor.
+// On the software renderer an op partly under later opaque ones is drawn only in the pieces of
+// it that show, when a clip cuts it exactly (a fill, a one-to-one copy): the pixels are those of
+// every op drawn in full, one after another.
 TEST_F(Canvas100, WhatIsDrawnInPiecesIsWhatDrawingEveryOpInFullGives) {
     std::vector<Uint32> texels(100);
     for (std::size_t i = 0; i < texels.size(); ++i)
