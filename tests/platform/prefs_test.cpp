@@ -61,6 +61,11 @@ TEST(Prefs, AKeyReadAgainFindsItsOwnValueWhateverLiesWhereItsCharactersLay) {
     EXPECT_EQ(p.get_int(at, -1), -1);
     p.set_int(at, 3); // written through the same characters
     EXPECT_EQ(p.get_int("postac3"), 3);
+    EXPECT_EQ(p.get_int(at), 3);
+    const std::string_view gold = "gold";
+    EXPECT_EQ(p.get_float(gold, -1.0f), -1.0f);
+    p.set_float(std::string("gold"), 5.0f); // a key read as absent comes, under other characters
+    EXPECT_EQ(p.get_float(gold, -1.0f), 5.0f);
     key[6] = '1';
     p.set_int(at, 10);
     EXPECT_EQ(p.get_int("postac1"), 10);

@@ -1,5 +1,6 @@
 #include "backends/sdl/front_end.hpp"
 
+#include "backends/sdl/frame_pacing.hpp"
 #include "platform/content/layout.hpp"
 #include "platform/scene/director.hpp"
 #include "platform/services/log.hpp"
@@ -271,7 +272,7 @@ void FrontEnd::step() {
     const float dt =
         std::clamp(std::chrono::duration<float>(now - last_step_).count(), 0.0f, kLongestFrame);
     last_step_ = now;
-    next_due_ = now + frame_period();
+    next_due_ = next_frame_due(next_due_, now, frame_period());
     if (background_)
         background_step();
     else
@@ -281,12 +282,11 @@ void FrontEnd::step() {
 bool FrontEnd::wait() {
     const auto due = background_ ? Clock::now() + kAwayWait : next_due_;
     for (;;) {
-        const auto left = due - Clock::now();
-        if (left <= Clock::duration::zero()) return false;
-        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+        const int ms = whole_milliseconds_to_wait(due - Clock::now());
+        if (ms <= 0) return false;
         SDL_Event e;
         just_pumped_ = true;
-        if (!SDL_WaitEventTimeout(&e, static_cast<int>(std::max<decltype(ms)>(ms, 1)))) continue;
+        if (!SDL_WaitEventTimeout(&e, ms)) continue;
         waited_.push_back(e);
         if (wakes_the_loop(e)) return true;
     }

@@ -7,20 +7,22 @@
 
 namespace klipso {
 
-Prefs::Values::iterator Prefs::find_entry(std::string_view key) {
+Prefs::Entry* Prefs::find_entry(std::string_view key) const {
     const auto at = reinterpret_cast<std::uintptr_t>(key.data());
-    Recent& slot = recent_[((at >> 3) ^ (at >> 9) ^ key.size()) % kRecent];
-    if (slot.data == key.data() && slot.size == key.size() && slot.data &&
-        std::string_view(slot.entry->first) == key)
+    Recent& slot = recent_[((at ^ key.size()) * 0x9E3779B97F4A7C15ULL) >> (64 - kRecentBits)];
+    if (slot.data == key.data() && slot.key_changes == key_changes_ && slot.key == key)
         return slot.entry;
-    auto it = values_.find(key);
-    if (it != values_.end()) slot = {key.data(), key.size(), it};
-    return it;
+    auto it = const_cast<Values&>(values_).find(key);
+    slot.data = key.data();
+    slot.key.assign(key);
+    slot.key_changes = key_changes_;
+    slot.entry = it == values_.end() ? nullptr : &*it;
+    return slot.entry;
 }
 
 const PrefValue* Prefs::find(std::string_view key) const {
-    auto it = find_entry(key);
-    return it == values_.end() ? nullptr : &it->second;
+    const Entry* e = find_entry(key);
+    return e ? &e->second : nullptr;
 }
 
 std::int32_t Prefs::get_int(std::string_view key, std::int32_t fallback) const {
@@ -54,19 +56,20 @@ bool same_value(const PrefValue& a, const PrefValue& b) {
 } // namespace
 
 void Prefs::set(std::string_view key, PrefValue value) {
-    auto it = find_entry(key);
-    if (it != values_.end()) {
+    Entry* e = find_entry(key);
+    if (e) {
         // The per-frame saves mostly write what is already there: those cost no disk write.
-        if (same_value(it->second, value)) return;
-        it->second = std::move(value);
+        if (same_value(e->second, value)) return;
+        e->second = std::move(value);
     } else {
-        it = values_.emplace(std::string(key), std::move(value)).first;
+        e = &*values_.emplace(std::string(key), std::move(value)).first;
+        keys_changed();
     }
-    if (store_ && !dirty_.contains(key)) dirty_.insert(it->first);
+    if (store_ && !dirty_.contains(key)) dirty_.insert(e->first);
 }
 
 void Prefs::delete_all() {
-    forget_recent();
+    keys_changed();
     values_.clear();
     dirty_.clear();
     if (store_) store_->delete_all();
@@ -80,7 +83,7 @@ std::filesystem::path Prefs::keep_copy(std::string_view label) {
 
 void Prefs::replace_all(const std::vector<PrefChange>& rows) {
     if (store_) store_->replace_all(rows);
-    forget_recent();
+    keys_changed();
     values_.clear();
     dirty_.clear();
     for (const auto& row : rows)
@@ -98,7 +101,7 @@ void Prefs::attach(PrefsStore& store, Log* log) {
     store_ = &store;
     log_ = log;
     dirty_.clear();
-    forget_recent();
+    keys_changed();
     values_.clear();
     for (auto& change : store.load_all())
         values_[change.key] = std::move(change.value);

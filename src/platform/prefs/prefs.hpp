@@ -107,25 +107,28 @@ private:
         }
     };
     using Values = std::unordered_map<std::string, PrefValue, Hash, std::equal_to<>>;
-    Values::iterator find_entry(std::string_view key);
-    Values::const_iterator find_entry(std::string_view key) const {
-        return const_cast<Prefs*>(this)->find_entry(key);
-    }
-    void forget_recent() { recent_.fill({}); }
+    using Entry = Values::value_type;
+    // The key's entry, nullptr when the key is absent.
+    Entry* find_entry(std::string_view key) const;
+    // Keys came or went: what the recent slots remember is not trusted any more.
+    void keys_changed() { ++key_changes_; }
     void set(std::string_view key, PrefValue value);
     void renew_store_if_gone();
 
     Values values_;
-    // The entries of keys read lately, by where the key's characters lie: components read the same
-    // keys (the same literals) every frame, found again here without hashing. A slot is trusted
-    // only for the very key it holds; entries stay where they are until keys are removed.
+    // Keys read lately and what they found (absent keys too, which most reads of a new player's
+    // state are), by where the key's characters lie: components read the same keys, from the
+    // same strings, every frame, found again here without hashing. A slot is trusted only for
+    // the very key it holds, and only while no key has come or gone since it was filled.
     struct Recent {
         const char* data = nullptr;
-        std::size_t size = 0;
-        Values::iterator entry;
+        std::string key;
+        std::uint64_t key_changes = 0;
+        Entry* entry = nullptr;
     };
-    static constexpr std::size_t kRecent = 64;
-    mutable std::array<Recent, kRecent> recent_{};
+    static constexpr int kRecentBits = 9; // the main screen reads some 280 keys a frame
+    mutable std::array<Recent, std::size_t{1} << kRecentBits> recent_{};
+    std::uint64_t key_changes_ = 1; // an empty slot never matches
     std::unordered_set<std::string, Hash, std::equal_to<>> dirty_;
     PrefsStore* store_ = nullptr;
     Log* log_ = nullptr;
