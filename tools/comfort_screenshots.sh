@@ -7,15 +7,13 @@
 # dark theme.
 # Usage: tools/comfort_screenshots.sh [BINARY] [FOLDER]   (defaults: build/klipso, screenshots/comfort/)
 set -euo pipefail
-bin="${1:-build/klipso}"
-out="$(realpath -m "${2:-screenshots/comfort}")"
-mkdir -p "$out"
+source "$(dirname "$0")/screenshots.bash"
+screenshot_args screenshots/comfort "$@"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 run() {
   local save="$1"; shift
-  printf '%s\n' "$@" | SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$bin" --data-dir "$save" --seed 7 --script - >/dev/null
+  printf '%s\n' "$@" | in_window "$save" --seed 7 >/dev/null
 }
 
 # A played save: a channel, a Tuber bought and chosen, an item found with too few copies.

@@ -4,15 +4,13 @@
 # and items) gives the screens something to show; the first-run screens come from a fresh one.
 # Usage: tools/interface_screenshots.sh [BINARY] [FOLDER]   (defaults: build/klipso, screenshots/interface/)
 set -euo pipefail
-bin="${1:-build/klipso}"
-out="$(realpath -m "${2:-screenshots/interface}")"
-mkdir -p "$out"
+source "$(dirname "$0")/screenshots.bash"
+screenshot_args screenshots/interface "$@"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 run() {
   local save="$1"; shift
-  printf '%s\n' "$@" | SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$bin" --data-dir "$save" --seed 7 --script - >/dev/null
+  printf '%s\n' "$@" | in_window "$save" --seed 7 >/dev/null
 }
 slide="frame 30" # the strip slides for 0.4 s
 

@@ -3,12 +3,11 @@
 # settings, the instructions and the credits, taken in a real window under Xvfb.
 # Usage: tools/tuber_screenshots.sh [BINARY] [FOLDER]   (defaults: build/klipso, screenshots/)
 set -euo pipefail
-bin="${1:-build/klipso}"
-out="$(realpath -m "${2:-screenshots}")"
-mkdir -p "$out"
+source "$(dirname "$0")/screenshots.bash"
+screenshot_args screenshots "$@"
 save="$(mktemp -d)"
 trap 'rm -rf "$save"' EXIT
-run() { printf '%s\n' "$@" | SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1024x24" "$bin" --data-dir "$save" --script -; }
+run() { printf '%s\n' "$@" | in_window "$save"; }
 
 # A new player in English: the pick, a refused name, then the game; the shop after a level-up.
 run "frame 5" "screenshot $out/first-pick-en.png" \
