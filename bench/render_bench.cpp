@@ -244,6 +244,30 @@ BENCHMARK(BM_OpenTuberShopFirstTime)
     ->ArgName("opengl")
     ->Unit(benchmark::kMicrosecond);
 
+// The shop's first open in a game that has just started, as a player meets it: the main screen
+// is drawn, only the shop's own art and texts are new. All the frames of the slide together.
+void BM_OpenTuberShopFirstTimeAfterStart(benchmark::State& state) {
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = std::make_unique<WindowBench>(Player::Returning, state.range(0) != 0);
+        if (!w->ready(state)) return;
+        press(*w, "levelMenu_c");
+        state.ResumeTiming();
+        frames = slide(*w);
+        state.PauseTiming();
+        label(state, *w);
+        w.reset();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = frames;
+}
+BENCHMARK(BM_OpenTuberShopFirstTimeAfterStart)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("opengl")
+    ->Unit(benchmark::kMicrosecond);
+
 // One frame of the strip sliding between the main menu and the shop: two menus move across
 // the window and everything under them is drawn again.
 void BM_SlidingFrame(benchmark::State& state) {

@@ -97,6 +97,7 @@ public:
     Window& window() { return *window_; }
     TextCache& texts() { return *texts_; }
     ImageCache& images() { return *images_; }
+    ImageDecoder* decoder() { return decoder_.get(); } // none without decoding threads
     ScenePainter& painter() { return *painter_; }
     InputRouter& input() { return *input_; }
     MixerAudio& audio() { return *audio_; }

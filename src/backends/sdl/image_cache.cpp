@@ -447,8 +447,7 @@ bool ImageCache::would_decode(const std::string& sprite_id) const {
     return copy == shrunk_.end() || std::get<0>(copy->first) != sprite_id;
 }
 
-void ImageCache::decode_ahead(const std::vector<std::string>& sprite_ids) {
-    if (!decoder_) return;
+std::vector<fs::path> ImageCache::files_to_decode(const std::vector<std::string>& sprite_ids) {
     std::vector<fs::path> files;
     for (const std::string& id : sprite_ids) {
         fs::path f = image_file(assets_, id);
@@ -456,7 +455,37 @@ void ImageCache::decode_ahead(const std::vector<std::string>& sprite_ids) {
         if (f.empty() || (kept_ && !sliced(f) && kept_->facts(f))) continue;
         files.push_back(std::move(f));
     }
+    return files;
+}
+
+bool ImageCache::would_decode(const std::string& sprite_id, int width, int height) const {
+    auto it = images_.find(sprite_id);
+    if (it == images_.end()) return true;
+    const Entry& e = it->second;
+    if (!e.info.usable || e.pixels) return false;
+    return !shrunk_.contains(std::make_tuple(sprite_id, width, height));
+}
+
+const ImageInfo* ImageCache::known(const std::string& sprite_id) const {
+    auto it = images_.find(sprite_id);
+    return it == images_.end() ? nullptr : &it->second.info;
+}
+
+void ImageCache::decode_ahead(const std::vector<std::string>& sprite_ids) {
+    if (!decoder_) return;
+    std::vector<fs::path> files = files_to_decode(sprite_ids);
     decoding_ahead_.insert(decoding_ahead_.end(), files.begin(), files.end());
+    decoder_->ask(std::move(files));
+}
+
+void ImageCache::decode_for_later(const std::vector<std::string>& sprite_ids) {
+    if (!decoder_) return;
+    std::vector<fs::path> files = files_to_decode(sprite_ids);
+    std::vector<fs::path> gone = std::exchange(decoding_later_, files);
+    std::erase_if(gone, [&files](const fs::path& f) {
+        return std::find(files.begin(), files.end(), f) != files.end();
+    });
+    decoder_->forget(gone);
     decoder_->ask(std::move(files));
 }
 
@@ -464,8 +493,15 @@ void ImageCache::end_frame(bool drawn) {
     ++frame_;
     if (drawn) ++drawn_;
     drop_tinted_of_released();
-    // What was decoded ahead for this frame and not drawn after all is not kept.
-    if (decoder_ && !decoding_ahead_.empty()) decoder_->forget(decoding_ahead_);
+    // What was decoded ahead for this frame and not drawn after all is not kept, unless frames
+    // to come want it.
+    if (decoder_ && !decoding_ahead_.empty()) {
+        std::erase_if(decoding_ahead_, [this](const fs::path& f) {
+            return std::find(decoding_later_.begin(), decoding_later_.end(), f) !=
+                   decoding_later_.end();
+        });
+        decoder_->forget(decoding_ahead_);
+    }
     decoding_ahead_.clear();
     // Decoded pixels serve the copies made in the frames just after loading; then they go: at
     // once for large art, which is seldom drawn at a new size, once no longer drawn for the rest.

@@ -111,11 +111,19 @@ public:
     // Where a shrunk copy is of one colour (what shows when it is drawn moved); nullptr for
     // other textures.
     const FlatCells* flat_cells(const SDL_Texture* texture) const;
-    // Whether drawing the image now would have to decode its file first.
+    // Whether drawing the image now would have to decode its file first; with a size, whether
+    // a copy shrunk to it would.
     bool would_decode(const std::string& sprite_id) const;
+    bool would_decode(const std::string& sprite_id, int width, int height) const;
+    // The facts of an image met before; nullptr for one never met (they would need its file).
+    const ImageInfo* known(const std::string& sprite_id) const;
     // Decodes these images' files side by side, ahead of the draws that need them this frame
     // (only with a decoder).
     void decode_ahead(const std::vector<std::string>& sprite_ids);
+    // Decodes these images' files on other threads for frames to come (art a sliding menu
+    // brings into view), in place of those asked for later before; they are kept until drawn or
+    // until the next such ask (an empty one lets them all go).
+    void decode_for_later(const std::vector<std::string>& sprite_ids);
     bool decodes_ahead() const { return decoder_ != nullptr; }
     // Called once a frame; `drawn` is false for a frame kept as it was, which ages no texture
     // (the kept frame still shows them) but still lets decoded pixels go.
@@ -180,6 +188,8 @@ private:
     ArtCache* kept_;
     bool keeping_ = true;
     std::vector<std::filesystem::path> decoding_ahead_; // asked this frame
+    std::vector<std::filesystem::path> decoding_later_; // asked for frames to come
+    std::vector<std::filesystem::path> files_to_decode(const std::vector<std::string>& sprite_ids);
     std::map<std::string, Entry, std::less<>> images_;
     std::map<std::filesystem::path, Slices> slices_;
     std::map<std::tuple<std::string, int, int>, Copy> shrunk_;

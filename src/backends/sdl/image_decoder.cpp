@@ -3,6 +3,10 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <utility>
 
 namespace klipso::sdl {
 
@@ -12,6 +16,32 @@ SDL_Surface* decode_image(const std::filesystem::path& file) {
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(decoded);
     return argb;
+}
+
+namespace {
+
+std::uint32_t big_endian(const unsigned char* b) {
+    return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) |
+           b[3];
+}
+
+} // namespace
+
+// A PNG takes about as long as it has pixels (a flat background of many pixels packs into a
+// small file but takes longest); its header says how many. Other files go by their size.
+std::uint64_t decoding_cost(const std::filesystem::path& file) {
+    constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    unsigned char head[24] = {};
+    if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
+        const std::size_t got = std::fread(head, 1, sizeof head, f);
+        std::fclose(f);
+        if (got == sizeof head && std::memcmp(head, kSignature, sizeof kSignature) == 0 &&
+            std::memcmp(head + 12, "IHDR", 4) == 0)
+            return std::uint64_t{big_endian(head + 16)} * big_endian(head + 20) * 4;
+    }
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(file, ec);
+    return ec ? 0 : bytes;
 }
 
 ImageDecoder::ImageDecoder(unsigned threads) : thread_count_(std::max(1u, threads)) {
@@ -55,6 +85,14 @@ std::vector<std::filesystem::path> ImageDecoder::queued() const {
     return {queue_.begin(), queue_.end()};
 }
 
+std::vector<std::filesystem::path> ImageDecoder::held() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::filesystem::path> files;
+    for (const auto& [file, slot] : slots_)
+        if (!slot.forgotten) files.push_back(file);
+    return files;
+}
+
 ImageDecoder::~ImageDecoder() {
     release();
 }
@@ -78,10 +116,15 @@ void ImageDecoder::release() {
 }
 
 void ImageDecoder::ask(std::vector<std::filesystem::path> files) {
-    std::error_code ec;
-    std::sort(files.begin(), files.end(), [&ec](const auto& a, const auto& b) {
-        return std::filesystem::file_size(a, ec) > std::filesystem::file_size(b, ec);
-    });
+    std::vector<std::pair<std::uint64_t, std::filesystem::path>> by_cost;
+    by_cost.reserve(files.size());
+    for (auto& f : files)
+        by_cost.emplace_back(decoding_cost(f), std::move(f));
+    std::stable_sort(by_cost.begin(), by_cost.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    files.clear();
+    for (auto& [cost, f] : by_cost)
+        files.push_back(std::move(f));
     join_ended(); // only this thread starts and joins them
     {
         std::lock_guard lock(mutex_);

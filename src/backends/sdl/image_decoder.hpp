@@ -6,12 +6,13 @@
 // what is handed over.
 //
 // Implements: a small pool of decoding threads that end when nothing is left to decode (a game
-// at rest keeps none), asked-for files decoded biggest first, the latest ask ahead of earlier
-// ones (a frame's own art before art decoded ahead on a guess), handing a decoded file over once
-// (waiting for it if it is being decoded, decoding it on the spot if no thread has begun it).
+// at rest keeps none), asked-for files decoded biggest first (by pixels), the latest ask ahead of
+// earlier ones (a frame's own art before art decoded ahead on a guess), handing a decoded file over
+// once (waiting for it if it is being decoded, decoding it on the spot if no thread has begun it).
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -31,8 +32,8 @@ public:
     ImageDecoder(const ImageDecoder&) = delete;
     ImageDecoder& operator=(const ImageDecoder&) = delete;
 
-    // Queues files to decode, largest first (they take longest) and ahead of what is still
-    // queued from earlier asks, starting threads for them.
+    // Queues files to decode, those of most pixels first (they take longest) and ahead of what is
+    // still queued from earlier asks, starting threads for them.
     void ask(std::vector<std::filesystem::path> files);
     // The decoded ARGB surface of `file` (the caller owns it), waiting if it is on its way and
     // decoded here if it is still queued; nullptr if it was never asked for (or could not be
@@ -47,6 +48,8 @@ public:
     std::size_t threads() const;
     // Files asked for that no thread has begun, next first.
     std::vector<std::filesystem::path> queued() const;
+    // Files asked for and not handed over or forgotten yet (queued, being decoded or decoded).
+    std::vector<std::filesystem::path> held() const;
 
 private:
     struct Slot {
@@ -68,6 +71,9 @@ private:
     std::vector<std::thread::id> ended_; // threads that ended and are not joined yet
     std::vector<std::thread> threads_;
 };
+
+// How long decoding the file takes, roughly: the bytes of its pixels for a PNG, else its size.
+std::uint64_t decoding_cost(const std::filesystem::path& file);
 
 // The decoded ARGB pixels of an image file; nullptr (IMG_GetError says why) if it cannot be read.
 SDL_Surface* decode_image(const std::filesystem::path& file);

@@ -87,6 +87,7 @@ const Damage& ScenePainter::paint(Scene& scene, const CanvasFit& fit, const Pain
     State root;
     root.m = fit.canvas_to_pixels();
     root.clip = fit.area;
+    if (images_.decodes_ahead()) decode_where_moves_end(scene, root);
     walk_from_root(scene, root, images_.decodes_ahead(), settings);
     if (met_new_art_) {
         met_new_art_ = false;
@@ -109,6 +110,34 @@ void ScenePainter::decode_ahead(Scene& scene, const State& root) {
     to_decode_.clear();
 }
 
+// A menu sliding in shows its art a few frames after the slide starts: walked once as it will
+// stand when its movement ends, the scene names that art as the slide begins, and other threads
+// decode it while the strip moves instead of the frame that first shows it.
+void ScenePainter::decode_where_moves_end(Scene& scene, const State& root) {
+    const Tweens& tweens = scene.tweens();
+    if (!tweens.running()) {
+        if (std::exchange(decoding_for_moves_, false)) images_.decode_for_later({});
+        return;
+    }
+    if (tweens.started() == moves_seen_ && &scene == moves_scene_) return;
+    moves_seen_ = tweens.started();
+    moves_scene_ = &scene;
+    std::vector<std::pair<RectLayout*, Vec2>> now;
+    tweens.each_destination([&now](RectLayout& rect, Vec2 to) {
+        now.emplace_back(&rect, rect.position);
+        rect.position = to;
+    });
+    gathering_ = true;
+    set_clip(root.clip);
+    walk(scene.root(), root);
+    gathering_ = false;
+    for (const auto& [rect, position] : now)
+        rect->position = position;
+    images_.decode_for_later(to_decode_);
+    to_decode_.clear();
+    decoding_for_moves_ = true;
+}
+
 // Draws the scene; with `may_stop` the walk stops early at the first image that would decode.
 void ScenePainter::walk_from_root(Scene& scene, const State& root, bool may_stop,
                                   const PaintSettings& settings) {
@@ -122,12 +151,31 @@ void ScenePainter::walk_from_root(Scene& scene, const State& root, bool may_stop
     walk(scene.root(), root);
 }
 
-void ScenePainter::gather_images(const SceneObject& o) {
-    const auto want = [this](const Sprite& sprite) {
-        if (!sprite.empty() && images_.would_decode(sprite.id)) to_decode_.push_back(sprite.id);
-    };
-    if (o.image) want(palette_ ? palette_->sprite(o.image->sprite) : o.image->sprite);
-    if (o.particles) want(o.particles->settings.sprite);
+void ScenePainter::gather_images(const SceneObject& o, const Box& box, const State& s) {
+    if (o.image) {
+        const Sprite& sprite = palette_ ? palette_->sprite(o.image->sprite) : o.image->sprite;
+        if (!sprite.empty() &&
+            (images_.would_decode(sprite.id) || shrunk_to_a_new_size(*o.image, sprite.id, box, s)))
+            to_decode_.push_back(sprite.id);
+    }
+    const Sprite& particle = o.particles ? o.particles->settings.sprite : Sprite{};
+    if (o.particles && !particle.empty() && images_.would_decode(particle.id))
+        to_decode_.push_back(particle.id);
+}
+
+// Art met before but drawn here at a size it has no copy of decodes again (a portrait of the
+// main screen in a list).
+bool ScenePainter::shrunk_to_a_new_size(const Image& im, const std::string& id, const Box& box,
+                                        const State& s) const {
+    const ImageInfo* image = images_.known(id);
+    if (!image || !image->usable || (im.sliced && !image->insets.empty())) return false;
+    const Box drawn =
+        im.preserve_aspect
+            ? fitted(box, static_cast<float>(image->width) / static_cast<float>(image->height))
+            : box;
+    PixelRect r;
+    int w = 0, h = 0;
+    return shrunk_size(*image, s.m, drawn, r, w, h) && images_.would_decode(id, w, h);
 }
 
 // An animated object is drawn in its animator's pose even before the scene's first step has
@@ -167,7 +215,7 @@ void ScenePainter::walk(SceneObject& o, const State& parent) {
     if (o.button && !o.button->interactable) s.dimmed = true;
 
     if (gathering_) {
-        if (s.alpha > 0.002f) gather_images(o);
+        if (s.alpha > 0.002f) gather_images(o, box, s);
     } else {
         if (o.slider && o.slider->fill) fills_.emplace_back(o.slider->fill, o.slider->fraction());
         if (s.alpha > 0.002f) {
@@ -325,10 +373,9 @@ void ScenePainter::draw_image(const SceneObject& o, const Box& whole, const Stat
 // shrunk to the exact pixels, one texel per pixel.
 bool ScenePainter::draw_shrunk(const std::string& id, const ImageInfo& image, const Affine& m,
                                const Box& box, SDL_Color c, SDL_BlendMode blend) {
-    if (!at_rest(m)) return false;
-    const PixelRect r = bounds(transform_box(m, box));
-    const int w = static_cast<int>(std::lround(r.w)), h = static_cast<int>(std::lround(r.h));
-    if (w <= 0 || h <= 0 || (w * 4 > image.width * 3 && h * 4 > image.height * 3)) return false;
+    PixelRect r;
+    int w = 0, h = 0;
+    if (!shrunk_size(image, m, box, r, w, h)) return false;
     SDL_Texture* copy = images_.shrunk(id, w, h);
     if (!copy) return false;
     const float x = std::round(r.x), y = std::round(r.y);
@@ -347,6 +394,16 @@ bool ScenePainter::draw_shrunk(const std::string& id, const ImageInfo& image, co
         slack_.hi = std::min(slack_.hi, x + 0.5f - kMargin - r.x);
     }
     return true;
+}
+
+// Where art drawn at rest well below its own size lands (`r`), and the pixels of its copy.
+bool ScenePainter::shrunk_size(const ImageInfo& image, const Affine& m, const Box& box,
+                               PixelRect& r, int& w, int& h) const {
+    if (!at_rest(m)) return false;
+    r = bounds(transform_box(m, box));
+    w = static_cast<int>(std::lround(r.w));
+    h = static_cast<int>(std::lround(r.h));
+    return w > 0 && h > 0 && (w * 4 <= image.width * 3 || h * 4 <= image.height * 3);
 }
 
 // A slider without art of its own shows its colours: the track under it, the fill up to the value.

@@ -77,7 +77,12 @@ private:
     void walk_from_root(Scene& scene, const State& root, bool may_stop,
                         const PaintSettings& settings);
     void decode_ahead(Scene& scene, const State& root);
-    void gather_images(const SceneObject& o);
+    void decode_where_moves_end(Scene& scene, const State& root);
+    void gather_images(const SceneObject& o, const Box& box, const State& s);
+    bool shrunk_to_a_new_size(const Image& im, const std::string& id, const Box& box,
+                              const State& s) const;
+    bool shrunk_size(const ImageInfo& image, const Affine& m, const Box& box, PixelRect& r, int& w,
+                     int& h) const;
     int fitting_size(const TextElement& t, int size, float width);
     bool scrolled_out(const SceneObject& row, const State& list) const;
     Pose pose_of(const SceneObject& o) const;
@@ -141,6 +146,9 @@ private:
     bool met_new_art_ = false;          // ...and it did
     bool gathering_ = false;            // walking only to find images to decode ahead
     std::vector<std::string> to_decode_;
+    std::uint64_t moves_seen_ = 0; // the scene's movements started, as last looked at
+    const Scene* moves_scene_ = nullptr;
+    bool decoding_for_moves_ = false;             // art where they end is asked for
     std::unordered_map<std::string, int> fitted_; // text, size and width -> the size that fits
     // Kept between texts and frames, so a text drawn again as it was allocates nothing.
     TextKey text_key_;

@@ -19,6 +19,7 @@ float ease(Easing easing, float t) {
 
 void Tweens::move_anchored(RectLayout& rect, Vec2 to, float seconds, Easing easing) {
     stop(rect);
+    ++started_;
     moves_.push_back({&rect, rect.position, to, instant_ ? 0.0f : seconds, 0.0, easing});
 }
 

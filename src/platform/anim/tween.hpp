@@ -48,6 +48,14 @@ public:
     bool running() const { return !moves_.empty(); }
     bool moving(const RectLayout& rect) const;
     std::size_t count() const { return moves_.size(); }
+    // Calls `f(rect, to)` for each movement under way: where it ends.
+    template <class F>
+    void each_destination(F&& f) const {
+        for (const Move& m : moves_)
+            f(*m.rect, m.to);
+    }
+    // Movements asked for so far: changes whenever one starts.
+    std::uint64_t started() const { return started_; }
 
 private:
     struct Move {
@@ -60,6 +68,7 @@ private:
         bool finished() const;
     };
     std::vector<Move> moves_;
+    std::uint64_t started_ = 0;
     bool instant_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include "backends/sdl/mixer_audio.hpp"
 #include "backends/sdl/window_game.hpp"
 #include "core/paths.hpp"
+#include "ui/menu_manager.hpp"
 #include "ui/themes.hpp"
 
 #include <SDL2/SDL_mixer.h>
@@ -15,6 +16,8 @@
 #include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -177,6 +180,19 @@ TEST(WindowImages, WhatAFrameNeedsNowIsNotQueuedBehindArtDecodedAhead) {
     }
 }
 
+// Decoding goes first to the files of most pixels: a flat background packs into a smaller file
+// than a portrait but takes far longer.
+TEST(WindowImages, FilesAreDecodedInTheOrderOfTheirPixels) {
+    const auto assets = test::content_root() / "assets";
+    const auto background = assets / "ui" / "background.png";
+    const auto portrait = assets / "tubers" / "tuber01.png";
+    ASSERT_LT(std::filesystem::file_size(background), std::filesystem::file_size(portrait));
+    EXPECT_GT(decoding_cost(background), decoding_cost(portrait));
+    EXPECT_GT(decoding_cost(portrait), decoding_cost(assets / "ui" / "coin.png"));
+    const auto other = assets / "ui" / "slices.json"; // not a PNG: its size
+    EXPECT_EQ(decoding_cost(other), std::filesystem::file_size(other));
+}
+
 TEST(WindowImages, ReleasedDecodersStartAgainAndForgottenFilesAreNotKept) {
     const auto ui = test::content_root() / "assets" / "ui";
     ImageDecoder decoder(2);
@@ -210,6 +226,43 @@ TEST(WindowImages, AListOfNewPortraitsIsDecodedAheadAndKeptForTheNextVisit) {
     w.frames(1);
     EXPECT_EQ(images.decodes(), decodes);
     EXPECT_EQ(images.shrunk_copies(), copies) << "copies were let go and made again";
+}
+
+// The shop's portraits come into view several frames into its slide: they are asked of the
+// decoding threads on the slide's first frame, and the portrait drawn smaller than on the main
+// screen too, so no frame of the slide decodes on the game's thread.
+TEST(WindowImages, ArtAMenuSlidesInWithIsDecodedFromTheSlidesFirstFrame) {
+    test::WindowGame w;
+    w.frames(3);
+    ImageCache& images = w.front().images();
+    const auto assets = test::content_root() / "assets";
+    std::vector<std::string> portraits;
+    for (const auto& f : std::filesystem::directory_iterator(assets / "tubers"))
+        portraits.push_back("tubers/" + f.path().stem().string());
+    const auto drawn = [&] {
+        std::set<std::string> ids;
+        for (const auto& id : portraits)
+            if (!images.would_decode(id)) ids.insert(id);
+        return ids;
+    };
+    const std::set<std::string> drawn_before = drawn();
+    const std::size_t decodes = images.decodes();
+    w.play().press("levelMenu_c");
+    w.frames(1);
+    ASSERT_NE(w.front().decoder(), nullptr);
+    const auto held = w.front().decoder()->held();
+    const auto was_held = [&](const std::string& id) {
+        return std::find(held.begin(), held.end(), image_file(assets, id)) != held.end();
+    };
+    w.frames(static_cast<int>(menumanager::kSlideSeconds * 60) + 2);
+    std::set<std::string> came;
+    std::ranges::set_difference(drawn(), drawn_before, std::inserter(came, came.end()));
+    EXPECT_FALSE(came.empty()) << "the shop showed no portrait not drawn before";
+    for (const auto& id : came)
+        EXPECT_TRUE(was_held(id)) << id << " was not asked for as the slide began";
+    for (const auto& id : drawn_before)
+        EXPECT_TRUE(was_held(id)) << id << " is drawn smaller in the shop: its copy was not";
+    EXPECT_EQ(images.decodes(), decodes) << "the slide decoded art on the game's thread";
 }
 
 // Large art is drawn from copies of the size it is shown at: its decoded pixels go once the
