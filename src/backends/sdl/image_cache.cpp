@@ -327,11 +327,15 @@ SDL_Texture* ImageCache::solid(std::uint32_t rgb) {
     Copy& copy = kept(solids_, rgb, found);
     if (found) return copy.texture;
     // No alpha channel: SDL blends such a copy by its one alpha, far faster than pixel by pixel.
+    // A texel wider than a tile: rows 4 bytes off a multiple of 16 apart, which SDL's blitter
+    // copies opaque with a plain memcpy, not with its streaming stores (those crawl on rows that
+    // are not whole cache lines, and push out of the cache the pixels the next ops blend onto).
+    constexpr int kRow = kSolidTile + 1;
     copy.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
-                                     kSolidTile, kSolidTile);
+                                     kRow, kSolidTile);
     if (!copy.texture) return nullptr;
-    const std::vector<Uint32> pixels(std::size_t(kSolidTile) * kSolidTile, 0xff000000u | rgb);
-    SDL_UpdateTexture(copy.texture, nullptr, pixels.data(), kSolidTile * 4);
+    const std::vector<Uint32> pixels(std::size_t(kRow) * kSolidTile, 0xff000000u | rgb);
+    SDL_UpdateTexture(copy.texture, nullptr, pixels.data(), kRow * 4);
     SDL_SetTextureBlendMode(copy.texture, SDL_BLENDMODE_BLEND);
     copy.bytes = pixels.size() * 4;
     return copy.texture;

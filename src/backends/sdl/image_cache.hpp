@@ -91,8 +91,8 @@ public:
     SDL_Texture* turned(const std::string& sprite_id, int size, int step);
     static constexpr int kTurnSteps = 24;
     static int turned_side(int size, int step);
-    // An opaque square of kSolidTile pixels of `rgb` (0xRRGGBB), for laying see-through fills
-    // as copies; nullptr when it cannot be made.
+    // An opaque texture of `rgb` (0xRRGGBB) holding a square of kSolidTile pixels from its
+    // corner, for laying fills as copies; nullptr when it cannot be made.
     SDL_Texture* solid(std::uint32_t rgb);
     static constexpr int kSolidTile = 256;
     // The parts of a nine-slice image put together once into a panel of `width` x `height`

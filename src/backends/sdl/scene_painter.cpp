@@ -28,6 +28,10 @@ std::uint32_t rgb_of(Colour c) {
     return (std::uint32_t{byte(c.r)} << 16) | (std::uint32_t{byte(c.g)} << 8) | byte(c.b);
 }
 
+std::uint32_t rgb_of(SDL_Color c) {
+    return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+}
+
 Box fitted(const Box& box, float aspect) {
     if (!(aspect > 0)) return box;
     float w = box.width(), h = box.height();
@@ -601,29 +605,37 @@ bool ScenePainter::one_to_one(SDL_Texture* texture, const SDL_Rect* from, const 
     return to.w == static_cast<float>(w) && to.h == static_cast<float>(h);
 }
 
-// SDL's software renderer blends a see-through fill pixel by pixel, four times slower than a
-// copy of an opaque texture blended by one alpha: a large one there (a screen dimmed behind a
-// dialog) is laid as tiles of its colour, over the pixels the fill would have covered.
+// SDL's software renderer fills opaque rows with streaming stores, slow unless a row is whole
+// cache lines and leaving the pixels out of the cache for the ops drawn over them; it blends a
+// see-through fill pixel by pixel, four times slower than a copy of an opaque texture blended by
+// one alpha. There an opaque fill, and a large see-through one (a screen dimmed behind a
+// dialog), is laid as tiles of its colour (ImageCache::solid) over the pixels it would cover.
 void ScenePainter::fill(const SDL_FRect& to, SDL_Color c) {
     constexpr float kLargeFill = 128 * 128;
     SDL_Texture* tile = nullptr;
-    if (blits_ && c.a < 255 && to.w * to.h >= kLargeFill && to.w < 1e6f && to.h < 1e6f)
-        tile = images_.solid((std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b);
+    if (blits_ && (c.a == 255 || to.w * to.h >= kLargeFill) && to.w < 1e6f && to.h < 1e6f)
+        tile = images_.solid(rgb_of(c));
     if (!tile) return list_.fill(to, c, SDL_BLENDMODE_BLEND, clip_);
+    lay_tiles(tile, to, c.a, clip_);
+}
+
+void ScenePainter::lay_tiles(SDL_Texture* tile, const SDL_FRect& to, Uint8 alpha,
+                             const SDL_Rect& clip) {
     // The software renderer cuts a rect's corner and size to whole pixels.
     int x0 = static_cast<int>(to.x), y0 = static_cast<int>(to.y);
     int x1 = x0 + static_cast<int>(to.w), y1 = y0 + static_cast<int>(to.h);
     // Tiles only where the clip lets them show: the colour is the same everywhere.
-    x0 = std::max(x0, clip_.x), y0 = std::max(y0, clip_.y);
-    x1 = std::min(x1, clip_.x + clip_.w), y1 = std::min(y1, clip_.y + clip_.h);
+    x0 = std::max(x0, clip.x), y0 = std::max(y0, clip.y);
+    x1 = std::min(x1, clip.x + clip.w), y1 = std::min(y1, clip.y + clip.h);
     constexpr int kTile = ImageCache::kSolidTile;
+    const SDL_BlendMode blend = alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     for (int y = y0; y < y1; y += kTile)
         for (int x = x0; x < x1; x += kTile) {
             const SDL_Rect part{0, 0, std::min(kTile, x1 - x), std::min(kTile, y1 - y)};
             list_.copy(tile, &part,
                        {static_cast<float>(x), static_cast<float>(y), static_cast<float>(part.w),
                         static_cast<float>(part.h)},
-                       {255, 255, 255, c.a}, SDL_BLENDMODE_BLEND, clip_);
+                       {255, 255, 255, alpha}, blend, clip);
         }
 }
 
@@ -776,8 +788,13 @@ void ScenePainter::clear(const Scene& scene) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     const SDL_Rect output{0, 0, w, h};
-    list_.fill({0, 0, static_cast<float>(w), static_cast<float>(h)},
-               {byte(back.r), byte(back.g), byte(back.b), 255}, SDL_BLENDMODE_NONE, output);
+    // As any opaque fill of the software renderer, laid as tiles there.
+    const auto opaque = [&](const SDL_FRect& r, Colour c) {
+        SDL_Texture* tile = blits_ ? images_.solid(rgb_of(c)) : nullptr;
+        if (tile) return lay_tiles(tile, r, 255, output);
+        list_.fill(r, {byte(c.r), byte(c.g), byte(c.b), 255}, SDL_BLENDMODE_NONE, output);
+    };
+    opaque({0, 0, static_cast<float>(w), static_cast<float>(h)}, back);
     const PixelRect& a = fit_.area;
     const float right = a.x + a.w, bottom = a.y + a.h;
     const SDL_FRect sides[] = {{0, 0, a.x, static_cast<float>(h)},
@@ -785,9 +802,7 @@ void ScenePainter::clear(const Scene& scene) {
                                {0, 0, static_cast<float>(w), a.y},
                                {0, bottom, static_cast<float>(w), static_cast<float>(h) - bottom}};
     for (const SDL_FRect& r : sides)
-        if (r.w > 0 && r.h > 0)
-            list_.fill(r, {byte(bars.r), byte(bars.g), byte(bars.b), 255}, SDL_BLENDMODE_NONE,
-                       output);
+        if (r.w > 0 && r.h > 0) opaque(r, bars);
 }
 
 void ScenePainter::set_clip(const PixelRect& clip) {

@@ -105,6 +105,8 @@ private:
               SDL_BlendMode blend);
     static bool one_to_one(SDL_Texture* texture, const SDL_Rect* from, const SDL_FRect& to);
     void fill(const SDL_FRect& to, SDL_Color colour);
+    // Copies of `tile` (ImageCache::solid) where a fill of `to` would set pixels inside `clip`.
+    void lay_tiles(SDL_Texture* tile, const SDL_FRect& to, Uint8 alpha, const SDL_Rect& clip);
     void nine_rects(const std::string& id, const Affine& m, const float* xs, const float* ys,
                     const float* us, const float* vs, const ImageInfo& image, SDL_Texture* texture,
                     SDL_Color colour, bool solid_middle, bool compose);

@@ -730,6 +730,53 @@ TEST_P(OnBothRenderers, ASeeThroughLayerBlendsItsColourOverTheWindow) {
     }
 }
 
+// An opaque colour block sets exactly the pixels the renderer's own fill of its rect sets,
+// wherever its edges fall, however the renderer lays it (the software one as copies of tiles),
+// and the screen shows it so through the kept frame too.
+TEST_P(OnBothRenderers, AnOpaqueBlockSetsThePixelsAFillOfItsRectSets) {
+    const SDL_Rect all = output_of(w());
+    ASSERT_EQ(all.w, 540); // the canvas one to one, y upwards
+    ASSERT_EQ(all.h, 960);
+    Screen screen(w());
+    SceneObject& overlays = w().play().object("Overlays");
+    SceneObject& white = overlays.add_child("White");
+    white.rect.anchor_min = {0, 0};
+    white.rect.anchor_max = {1, 1};
+    white.rect.size = {0, 0};
+    white.ensure_image().tint = {1, 1, 1, 1};
+    SceneObject& block = overlays.add_child("Block");
+    block.rect.anchor_min = block.rect.anchor_max = block.rect.pivot = {0, 0};
+    const SDL_Color colour{30, 140, 90, 255};
+    block.ensure_image().tint = {colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, 1};
+    const struct {
+        const char* name;
+        SDL_FRect at; // window pixels
+    } cases[] = {
+        {"small, between pixels", {20.4f, 30.7f, 100.6f, 50.3f}},
+        {"wider and taller than a tile", {41.6f, 200.2f, 300.5f, 280.4f}},
+        {"over the window's corner", {-10.7f, -20.3f, 60.4f, 70.6f}},
+        {"on whole pixels", {300, 700, 120, 90}},
+    };
+    SDL_Renderer* r = w().front().window().renderer();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        block.rect.position = {c.at.x, static_cast<float>(all.h) - c.at.y - c.at.h};
+        block.rect.size = {c.at.w, c.at.h};
+        w().frames(1);
+        const std::vector<Uint8> shown = screen.pixels();
+        SDL_SetRenderTarget(r, nullptr);
+        SDL_RenderSetClipRect(r, nullptr);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, 255, 255, 255, 255);
+        SDL_RenderClear(r);
+        SDL_SetRenderDrawColor(r, colour.r, colour.g, colour.b, colour.a);
+        SDL_RenderFillRectF(r, &c.at);
+        const std::vector<Uint8> filled = read_pixels(r, all);
+        EXPECT_EQ(differing(shown, filled), 0u);
+        EXPECT_EQ(differing(drawn_whole(w()), filled), 0u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Window, OnBothRenderers,
                          ::testing::Values(Renderer::Software, Renderer::OpenGl),
                          [](const auto& info) {
