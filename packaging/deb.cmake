@@ -22,10 +22,11 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libcurl (when a scores server is used) and the sound mixer (when the sound opens) are loaded by
+# libcurl (when a scores server is used), the sound mixer (when the sound opens) and the image
+# library (for an image the game's own PNG reader does not take, and screenshots) are loaded by
 # the game itself, so the library scan does not see them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-dejavu-core, fonts-noto-color-emoji, libcurl4, libsdl2-mixer-2.0-0")
+    "fonts-dejavu-core, fonts-noto-color-emoji, libcurl4, libsdl2-mixer-2.0-0, libsdl2-image-2.0-0")
 # Reminders are shown by notify-send; links open with xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libnotify-bin, xdg-utils")
 

@@ -7,7 +7,6 @@
 #include "platform/content/json_reader.hpp"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -166,7 +165,7 @@ void ImageCache::load(const std::string& sprite_id, Entry& e) {
     }
     SDL_Surface* p = pixels(e);
     if (!p) {
-        complain_("the image " + file.string() + " cannot be read (" + IMG_GetError() +
+        complain_("the image " + file.string() + " cannot be read (" + SDL_GetError() +
                   "); a placeholder is shown");
         e.file.clear();
         return;

@@ -1,5 +1,6 @@
 #pragma once
-// Images of the window back end (SDL2_image): a sprite id names a file under assets/
+// Images of the window back end (the game's PNG reader, else SDL2_image): a sprite id names a file
+// under assets/
 // ("tubers/zenbolt" is assets/tubers/zenbolt.png, or .svg). A file is decoded once; its texture
 // is made when it is first drawn at its own size, and copies shrunk to the exact pixels they
 // cover are made for art drawn smaller (sharper, and cheap for a software rasteriser). Nine-slice

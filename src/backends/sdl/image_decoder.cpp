@@ -1,7 +1,11 @@
 #include "backends/sdl/image_decoder.hpp"
 
+#include "backends/sdl/image_library.hpp"
+#ifndef __EMSCRIPTEN__
+#include "backends/sdl/png_reader.hpp"
+#endif
+
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -11,7 +15,15 @@
 namespace klipso::sdl {
 
 SDL_Surface* decode_image(const std::filesystem::path& file) {
-    SDL_Surface* decoded = IMG_Load(file.c_str());
+#ifndef __EMSCRIPTEN__
+    if (SDL_Surface* argb = read_png(file)) return argb;
+#endif
+    const ImageLibrary* images = ImageLibrary::get();
+    if (!images) {
+        SDL_SetError("%s", ImageLibrary::why().c_str());
+        return nullptr;
+    }
+    SDL_Surface* decoded = images->load(file.c_str());
     if (!decoded) return nullptr;
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(decoded);
@@ -45,7 +57,6 @@ std::uint64_t decoding_cost(const std::filesystem::path& file) {
 }
 
 ImageDecoder::ImageDecoder(unsigned threads) : thread_count_(std::max(1u, threads)) {
-    IMG_Init(IMG_INIT_PNG); // once, here, before any thread loads
     // SDL works out the processor's features on first use without a lock; a thread that asks
     // while another is still working them out may pick slower, differently rounding blitters
     // for good. Worked out here, before any thread, every frame comes out the same.

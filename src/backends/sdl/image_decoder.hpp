@@ -75,7 +75,8 @@ private:
 // How long decoding the file takes, roughly: the bytes of its pixels for a PNG, else its size.
 std::uint64_t decoding_cost(const std::filesystem::path& file);
 
-// The decoded ARGB pixels of an image file; nullptr (IMG_GetError says why) if it cannot be read.
+// The decoded ARGB pixels of an image file; nullptr (SDL_GetError says why) if it cannot be read.
+// PNG files of the art's kind are read by the game's own reader, any other by SDL2_image.
 SDL_Surface* decode_image(const std::filesystem::path& file);
 
 } // namespace klipso::sdl

@@ -1,7 +1,9 @@
 #include "backends/sdl/window.hpp"
 
+#include "backends/sdl/image_decoder.hpp"
+#include "backends/sdl/image_library.hpp"
+
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 #include <cstdlib>
 #include <filesystem>
@@ -90,22 +92,15 @@ void start_sdl() {
         SDL_Quit();
         throw NoDisplay("no display found");
     }
-    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
-        const std::string why = IMG_GetError();
-        SDL_Quit();
-        throw WindowError("the image library cannot read PNG files: " + why);
-    }
     if (TTF_Init() != 0) {
         const std::string why = TTF_GetError();
-        IMG_Quit();
         SDL_Quit();
         throw WindowError("the font library cannot start: " + why);
     }
 }
 
 void stop_sdl() {
-    TTF_Quit();
-    IMG_Quit();
+    TTF_Quit(); // the image library, once loaded, stays started until the game ends
     SDL_Quit();
 }
 
@@ -282,14 +277,16 @@ std::string Window::save_png(const std::filesystem::path& file) const {
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
                              shot->pitch) != 0)
         return std::string("the frame cannot be read: ") + SDL_GetError();
-    if (IMG_SavePNG(shot.get(), file.c_str()) != 0)
-        return "cannot write " + file.string() + ": " + IMG_GetError();
+    const ImageLibrary* images = ImageLibrary::get();
+    if (!images) return "cannot write " + file.string() + ": " + ImageLibrary::why();
+    if (images->save_png(shot.get(), file.c_str()) != 0)
+        return "cannot write " + file.string() + ": " + SDL_GetError();
     return {};
 }
 
 std::string Window::set_icon(const std::filesystem::path& png) {
-    SDL_Surface* icon = IMG_Load(png.c_str());
-    if (!icon) return "the icon " + png.string() + " cannot be read: " + IMG_GetError();
+    SDL_Surface* icon = decode_image(png);
+    if (!icon) return "the icon " + png.string() + " cannot be read: " + SDL_GetError();
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
     return {};
