@@ -46,13 +46,18 @@ std::vector<std::filesystem::path> art_shown_at_start(const SceneLayout& layout,
     return files;
 }
 
-// A frame whose picture did not change is not presented at all.
-void present(Window& window, const Damage& damage) {
+// A frame whose picture did not change is not presented at all; true when it was.
+bool present(Window& window, const Damage& damage) {
     if (damage.whole)
         window.present();
     else
         window.present(damage.rects);
+    return damage.whole || !damage.rects.empty();
 }
+
+// With the display's connection watched, SDL still reads it this often: what it does on its own
+// time (a focus change it holds back a moment) and events a reply may have brought along.
+constexpr auto kDisplayReadAtLeastEvery = std::chrono::milliseconds(100);
 
 } // namespace
 
@@ -77,6 +82,7 @@ FrontEnd::FrontEnd(GameLoop& game, FrontEndOptions options)
     }
     video_ = std::make_unique<VideoSystem>();
     window_ = std::make_unique<Window>(options_.window);
+    display_ = std::make_unique<DisplayConnection>(window_->handle());
     const auto complain = [&game](const std::string& line) { game.runtime().log->error(line); };
     fonts_ = std::make_unique<Fonts>(options_.fonts);
     texts_ = std::make_unique<TextCache>(window_->renderer(), *fonts_);
@@ -166,7 +172,7 @@ const Damage& FrontEnd::draw() {
 }
 
 void FrontEnd::show() {
-    present(*window_, draw());
+    display_spoken_to_ |= present(*window_, draw());
 }
 
 std::string FrontEnd::screenshot(const std::filesystem::path& file) {
@@ -174,22 +180,28 @@ std::string FrontEnd::screenshot(const std::filesystem::path& file) {
     const Damage& damage = draw();
     std::string error = window_->save_png(file);
     present(*window_, damage);
+    display_spoken_to_ = true;
     return error;
 }
 
 void FrontEnd::poll_events() {
+    // What is handled may have SDL speak with the display (the cursor, text input, the clipboard).
+    display_spoken_to_ |= !waited_.empty();
     for (; !waited_.empty(); waited_.pop_front())
         handle(waited_.front());
     SDL_Event e;
     // Reading the display's connection is a good part of an idle frame; the wait did it a moment
-    // ago, and what arrives since ends the next wait at once.
+    // ago (or saw there was nothing to read), and what arrives since ends the next wait at once.
     if (std::exchange(just_pumped_, false)) {
-        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+            display_spoken_to_ = true;
             handle(e);
+        }
         return;
     }
     while (SDL_PollEvent(&e))
         handle(e);
+    display_spoken_to_ = true;
 }
 
 void FrontEnd::handle(const SDL_Event& e) {
@@ -281,15 +293,50 @@ void FrontEnd::step() {
 
 bool FrontEnd::wait() {
     const auto due = background_ ? Clock::now() + kAwayWait : next_due_;
+    if (display_->watched()) {
+        just_pumped_ = true;
+        // Events other threads (or tests) put in SDL's queue, then the display's, if it may have
+        // sent any; then a wait on the connection that SDL reads only when something comes.
+        if (take_queued_events()) return true;
+        if (display_may_have_sent() && read_display()) return true;
+    }
     for (;;) {
         const int ms = whole_milliseconds_to_wait(due - Clock::now());
         if (ms <= 0) return false;
+        if (display_->watched()) {
+            if (display_->wait(ms) && read_display()) return true;
+            continue;
+        }
         SDL_Event e;
         just_pumped_ = true;
         if (!SDL_WaitEventTimeout(&e, ms)) continue;
         waited_.push_back(e);
         if (wakes_the_loop(e)) return true;
     }
+}
+
+// Moves what SDL's queue holds to the next frame's events; true when any of it wakes the loop.
+bool FrontEnd::take_queued_events() {
+    bool woken = false;
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        waited_.push_back(e);
+        woken |= wakes_the_loop(e);
+    }
+    return woken;
+}
+
+bool FrontEnd::read_display() {
+    SDL_PumpEvents();
+    display_spoken_to_ = false;
+    display_read_ = Clock::now();
+    return take_queued_events();
+}
+
+// Typing may go through an input method, which speaks with SDL on a connection of its own.
+bool FrontEnd::display_may_have_sent() {
+    return display_spoken_to_ || display_->holds_events() || SDL_IsTextInputActive() ||
+           Clock::now() - display_read_ >= kDisplayReadAtLeastEvery;
 }
 
 int FrontEnd::run() {

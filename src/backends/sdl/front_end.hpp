@@ -12,6 +12,7 @@
 // textures has the painter draw everything again, remaking the textures it needs.
 
 #include "backends/sdl/art_cache.hpp"
+#include "backends/sdl/display_connection.hpp"
 #include "backends/sdl/fonts.hpp"
 #include "backends/sdl/image_cache.hpp"
 #include "backends/sdl/image_decoder.hpp"
@@ -104,6 +105,9 @@ public:
 
 private:
     void poll_events();
+    bool take_queued_events();
+    bool read_display();
+    bool display_may_have_sent();
     void window_event(const SDL_WindowEvent& e);
     void update_screen();
     std::chrono::steady_clock::duration frame_period();
@@ -131,6 +135,11 @@ private:
     std::chrono::steady_clock::time_point next_due_{};
     std::deque<SDL_Event> waited_; // taken from SDL's queue while waiting; the next frame's first
     bool just_pumped_ = false;     // the wait read the window's events last: no need to again
+    std::unique_ptr<DisplayConnection> display_;
+    // SDL spoke with the display since it last read the connection (a present, what an event
+    // made it do), so a reply may have brought events along that only SDL sees.
+    bool display_spoken_to_ = true;
+    std::chrono::steady_clock::time_point display_read_{};
 };
 
 } // namespace klipso::sdl
