@@ -42,7 +42,7 @@ void set_counter(TextElement& text, std::int32_t held, std::int32_t needed) {
     *end++ = '/';
     end = std::to_chars(end, buffer + sizeof buffer, needed).ptr;
     const std::string_view counter(buffer, static_cast<std::size_t>(end - buffer));
-    if (text.text != counter) text.text.assign(counter);
+    if (text.text != counter) text.text = counter;
 }
 } // namespace
 

@@ -30,7 +30,7 @@ constexpr UpgradeTexts kTexts[] = {
 
 // Assigns only what changed: the same texts are re-applied on every frame for 26 items.
 void set_text(TextElement* element, std::string_view value) {
-    if (element && element->text != value) element->text.assign(value);
+    if (element && element->text != value) element->text = value;
 }
 
 } // namespace

@@ -130,11 +130,15 @@ void language::frame() {
     const Sprite& flag = *current == Language::English ? eng : pol;
     if (icon && !(icon->sprite == flag)) icon->sprite = flag;
     if (icon2 && !(icon2->sprite == flag)) icon2->sprite = flag;
-    // Compared first: unchanged texts are not written, so nothing downstream redraws them.
+    // Compared first: unchanged texts are not written, so nothing downstream redraws them. While
+    // no element's text changed since they were put, none needs comparing.
+    if (put_in_ == current && ElementText::changes() == changes_after_put_) return;
     for (const auto& t : texts) {
         const std::string& wanted = t.row->in(*current);
         if (t.text->text != wanted) t.text->text = wanted;
     }
+    put_in_ = current;
+    changes_after_put_ = ElementText::changes();
 }
 
 void language::click_language() {

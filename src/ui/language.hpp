@@ -8,6 +8,8 @@
 #include "platform/content/json_reader.hpp"
 #include "platform/scene/scene.hpp"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +61,12 @@ public:
     void create() override;
     void frame() override;
     void click_language();
+
+private:
+    // The language the texts were last put in, and the count of text changes right after: while
+    // both hold, every element still shows its text.
+    std::optional<Language> put_in_;
+    std::uint64_t changes_after_put_ = 0;
 };
 
 class languagec1 final : public Component {

@@ -1,5 +1,6 @@
 // A text shown from values: made again exactly when a value changes, and on its element after
-// every set, whoever changed the element meanwhile.
+// every set, whoever changed the element meanwhile. Changes of element texts are counted, however
+// they are written, and writing the text an element holds already is none.
 
 #include "platform/ui/shown_text.hpp"
 
@@ -44,6 +45,41 @@ TEST(ShownText, IsMadeAgainOnlyWhenAValueChangesAndPutBackWhenTheElementLostIt) 
     EXPECT_EQ(element.text, std::to_string(1.0f) + "/2") << "the element was not set again";
     shown.show(nullptr, 9.0f, 9, [&] { return std::string("never"); }); // no element: nothing
     EXPECT_EQ(made, 7);
+}
+
+TEST(ElementText, EveryWayOfWritingADifferentTextCountsAChangeAndTheSameTextNone) {
+    TextElement element{.text = "a"};
+    const std::string b = "b";
+    const struct {
+        const char* write;
+        void (*apply)(TextElement&, const std::string&);
+        bool changes;
+    } writes[] = {
+        {"the same from a string",
+         [](TextElement& e, const std::string&) { e.text = std::string("a"); }, false},
+        {"another from a string", [](TextElement& e, const std::string& b) { e.text = b; }, true},
+        {"the same from a view",
+         [](TextElement& e, const std::string&) { e.text = std::string_view("b"); }, false},
+        {"another from a literal", [](TextElement& e, const std::string&) { e.text = "c"; }, true},
+        {"the same moved in", [](TextElement& e, const std::string&) { e.text = std::string("c"); },
+         false},
+        {"another moved in",
+         [](TextElement& e, const std::string&) { e.text = std::string(40, 'x'); }, true},
+        {"cleared", [](TextElement& e, const std::string&) { e.text.clear(); }, true},
+        {"cleared again", [](TextElement& e, const std::string&) { e.text.clear(); }, false},
+        {"the element replaced",
+         [](TextElement& e, const std::string&) { e = TextElement{.text = "d"}; }, true},
+        {"the element replaced alike",
+         [](TextElement& e, const std::string&) { e = TextElement{.text = "d", .bold = true}; },
+         false},
+    };
+    for (const auto& w : writes) {
+        const std::uint64_t before = ElementText::changes();
+        w.apply(element, b);
+        EXPECT_EQ(ElementText::changes() - before, w.changes ? 1u : 0u) << w.write;
+    }
+    EXPECT_EQ(element.text, "d");
+    EXPECT_TRUE(element.bold);
 }
 
 } // namespace

@@ -5,7 +5,10 @@
 #include "support/test_game.hpp"
 #include "ui/language.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace klipso {
 namespace {
@@ -118,10 +121,19 @@ TEST(LanguageOutsideBoth, LeavesTextsAndFlagsAndTheSwitchDoesNothing) {
     EXPECT_EQ(test_flag(play, kFirstPickFlag), "ui/flag_pl");
 }
 
+// However it is written, and however long the texts stood unchanged before.
 TEST_F(Language, ATextWrittenIntoAnElementIsReplacedOnTheNextFrame) {
-    play.object("TabBar/MainTab/graj").text->text = "something else";
-    play.frames(1);
-    EXPECT_EQ(element("graj"), "Play");
+    const std::vector<std::pair<const char*, std::function<void(TextElement&)>>> writes = {
+        {"its text set", [](TextElement& t) { t.text = "something else"; }},
+        {"its text cleared", [](TextElement& t) { t.text.clear(); }},
+        {"the whole element replaced", [](TextElement& t) { t = TextElement{.text = "other"}; }},
+    };
+    for (const auto& [how, write] : writes) {
+        write(*play.object("TabBar/MainTab/graj").text);
+        play.frames(1);
+        EXPECT_EQ(element("graj"), "Play") << how;
+        play.frames(3);
+    }
 }
 
 // A table with two rows and the scene that is checked against it.

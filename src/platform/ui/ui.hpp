@@ -4,10 +4,14 @@
 
 #include "platform/geometry.hpp"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace klipso {
@@ -46,8 +50,71 @@ struct Box {
 enum class HAlign : std::uint8_t { Left, Center, Right };
 enum class VAlign : std::uint8_t { Top, Middle, Bottom };
 
+// A text element's text: reads as a string; every change of its value is counted, across all
+// elements, so a component that puts texts on many elements each frame can tell that none of
+// them changed since it last did (and need not compare them all again).
+class ElementText {
+public:
+    ElementText() = default;
+    ElementText(std::string text) : text_(std::move(text)) {}
+    ElementText(std::string_view text) : text_(text) {}
+    ElementText(const char* text) : text_(text) {}
+    ElementText(const ElementText&) = default;
+    ElementText& operator=(const ElementText& other) { return *this = other.text_; }
+    ElementText& operator=(std::string&& text) {
+        if (text_ != text) {
+            text_ = std::move(text);
+            counted_change();
+        }
+        return *this;
+    }
+    ElementText& operator=(const std::string& text) { return *this = std::string_view(text); }
+    ElementText& operator=(const char* text) { return *this = std::string_view(text); }
+    ElementText& operator=(std::string_view text) {
+        if (text_ != text) {
+            text_.assign(text);
+            counted_change();
+        }
+        return *this;
+    }
+
+    void clear() { *this = std::string_view(); }
+
+    operator const std::string&() const { return text_; }
+    operator std::string_view() const { return text_; }
+    const std::string& str() const { return text_; }
+    const char* c_str() const { return text_.c_str(); }
+    const char* data() const { return text_.data(); }
+    std::size_t size() const { return text_.size(); }
+    bool empty() const { return text_.empty(); }
+    std::size_t find(std::string_view part, std::size_t from = 0) const {
+        return text_.find(part, from);
+    }
+    bool starts_with(std::string_view part) const { return text_.starts_with(part); }
+    bool ends_with(std::string_view part) const { return text_.ends_with(part); }
+
+    friend bool operator==(const ElementText& a, const ElementText& b) {
+        return a.text_ == b.text_;
+    }
+    friend bool operator==(const ElementText& a, std::string_view b) { return a.text_ == b; }
+    friend bool operator==(const ElementText& a, const std::string& b) { return a.text_ == b; }
+    friend bool operator==(const ElementText& a, const char* b) { return a.text_ == b; }
+
+    friend std::ostream& operator<<(std::ostream& out, const ElementText& t) {
+        return out << t.text_;
+    }
+
+    // How many times any element's text has changed so far.
+    static std::uint64_t changes() { return changes_.load(std::memory_order_relaxed); }
+
+private:
+    static void counted_change() { changes_.fetch_add(1, std::memory_order_relaxed); }
+    std::string text_;
+    static inline std::atomic<std::uint64_t> changes_{0};
+};
+
 struct TextElement {
-    std::string text;
+    ElementText text;
     float font_size = 24.0f;
     Colour colour{0.1f, 0.1f, 0.1f, 1.0f};
     HAlign align = HAlign::Center;

@@ -99,7 +99,7 @@ void expect_sound_texts(TestGame& play, int action) {
     static const std::regex broken(R"((^|[^A-Za-z])(nan|NaN|-?inf)([^A-Za-z]|$)|-2147483648)");
     play.scene().visit([&](SceneObject& o) {
         if (o.text) {
-            ASSERT_FALSE(std::regex_search(o.text->text, broken))
+            ASSERT_FALSE(std::regex_search(o.text->text.str(), broken))
                 << o.path() << " shows \"" << o.text->text << "\" after action " << action;
         }
     });
