@@ -76,6 +76,26 @@ fs::path image_file(const fs::path& assets, const std::string& sprite_id) {
     return asset_file(assets, sprite_id, {".png", ".svg"});
 }
 
+namespace {
+
+std::size_t mixed(std::size_t h, std::size_t v) {
+    return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+}
+
+} // namespace
+
+std::size_t ImageCache::CopyKeyHash::operator()(const CopyKeyView& k) const {
+    return mixed(mixed(std::hash<std::string_view>{}(k.id), static_cast<std::size_t>(k.a)),
+                 static_cast<std::size_t>(k.b));
+}
+
+std::size_t ImageCache::PanelKeyHash::operator()(const PanelKeyView& k) const {
+    std::size_t h = std::hash<std::string_view>{}(k.id);
+    for (int v : k.places)
+        h = mixed(h, static_cast<std::size_t>(v));
+    return h;
+}
+
 ImageCache::ImageCache(SDL_Renderer* renderer, fs::path assets, Complaint complain,
                        ImageDecoder* decoder, ArtCache* kept)
     : renderer_(renderer), assets_(std::move(assets)), complain_(std::move(complain)),
@@ -98,6 +118,8 @@ void ImageCache::drop_textures() {
     for (auto& [key, copy] : shrunk_)
         release(copy.texture);
     shrunk_.clear();
+    for (auto& [id, e] : images_)
+        e.shrunk = 0;
     for (auto& [key, copy] : composed_)
         release(copy.texture);
     composed_.clear();
@@ -139,8 +161,13 @@ SDL_Surface* ImageCache::pixels(Entry& e) {
         ++decodes_;
         e.pixels = decode_image(e.file);
     }
-    if (e.pixels) ++holding_pixels_;
+    if (e.pixels) ++holding_pixels_, ++e.decoded;
     return e.pixels;
+}
+
+std::size_t ImageCache::decoded(const std::string& sprite_id) const {
+    const auto it = images_.find(sprite_id);
+    return it == images_.end() ? 0 : it->second.decoded;
 }
 
 void ImageCache::load(const std::string& sprite_id, Entry& e) {
@@ -198,26 +225,41 @@ SDL_Texture* ImageCache::texture(const std::string& sprite_id) {
 
 // The copy kept under `key`, marked as used this frame; `found` says it was there already (else
 // it is new and empty, for the caller to make; one that could not be made stays empty).
-template <class Copies, class Key>
-ImageCache::Copy& ImageCache::kept(Copies& copies, Key&& key, bool& found) {
+template <class Map, class Key>
+ImageCache::Copy& ImageCache::kept(Map& copies, Key&& key, bool& found) {
     auto [it, added] = copies.try_emplace(std::forward<Key>(key));
     it->second.last_used = drawn_;
     found = !added;
     return it->second;
 }
 
+template <class Map, class View, class MakeKey>
+ImageCache::Copy& ImageCache::kept_by(Map& copies, const View& key, MakeKey&& make, bool& found) {
+    auto it = copies.find(key);
+    found = it != copies.end();
+    if (!found) it = copies.emplace(make(), Copy{}).first;
+    it->second.last_used = drawn_;
+    return it->second;
+}
+
 SDL_Texture* ImageCache::shrunk(const std::string& sprite_id, int width, int height) {
-    const auto key = std::make_tuple(sprite_id, width, height);
     bool found = false;
-    Copy& copy = kept(shrunk_, key, found);
+    Copy& copy = kept_by(
+        shrunk_, CopyKeyView{sprite_id, width, height},
+        [&] {
+            return CopyKey{sprite_id, width, height};
+        },
+        found);
     if (found) return copy.texture;
     Entry& e = entry(sprite_id);
+    ++e.shrunk;
     if (!e.info.usable || width <= 0 || height <= 0) return nullptr;
     if ((copy.texture = kept_copy(e, width, height))) {
         copy.bytes = std::size_t(width) * std::size_t(height) * 4;
         return copy.texture;
     }
     if (SDL_Surface* p = pixels(e)) {
+        ++e.sizes_made;
         SDL_Surface* small = shrink(p, width, height);
         if (small) copy.texture = upload(renderer_, small, SDL_ScaleModeNearest);
         if (copy.texture) {
@@ -264,9 +306,13 @@ int ImageCache::turned_side(int size, int step) {
 SDL_Texture* ImageCache::turned(const std::string& sprite_id, int size, int step) {
     step = ((step % kTurnSteps) + kTurnSteps) % kTurnSteps;
     if (step == 0) return shrunk(sprite_id, size, size);
-    const auto key = std::make_tuple(sprite_id, size, step);
     bool found = false;
-    Copy& copy = kept(turned_, key, found);
+    Copy& copy = kept_by(
+        turned_, CopyKeyView{sprite_id, size, step},
+        [&] {
+            return CopyKey{sprite_id, size, step};
+        },
+        found);
     if (found) return copy.texture;
     if (size <= 0 || !SDL_RenderTargetSupported(renderer_)) return nullptr;
     if (SDL_Texture* source = shrunk(sprite_id, size, size))
@@ -397,14 +443,17 @@ void ImageCache::drop_tinted_of_released() {
 
 SDL_Texture* ImageCache::composed(const std::string& sprite_id, const std::vector<SlicePart>& parts,
                                   int width, int height) {
-    std::vector<int> places;
-    places.reserve(parts.size() * 4 + 2);
+    places_.clear();
     for (const SlicePart& p : parts)
-        places.insert(places.end(), {p.to.x, p.to.y, p.to.w, p.to.h});
-    places.insert(places.end(), {width, height});
-    auto key = std::make_pair(sprite_id, std::move(places));
+        places_.insert(places_.end(), {p.to.x, p.to.y, p.to.w, p.to.h});
+    places_.insert(places_.end(), {width, height});
     bool found = false;
-    Copy& copy = kept(composed_, std::move(key), found);
+    Copy& copy = kept_by(
+        composed_, PanelKeyView{sprite_id, places_},
+        [&] {
+            return PanelKey{sprite_id, places_};
+        },
+        found);
     if (found) return copy.texture;
     if (width <= 0 || height <= 0 || !SDL_RenderTargetSupported(renderer_)) return nullptr;
     if (SDL_Texture* source = texture(sprite_id))
@@ -446,8 +495,7 @@ bool ImageCache::would_decode(const std::string& sprite_id) const {
     const Entry& e = it->second;
     if (!e.info.usable || e.pixels || e.texture) return false;
     // Drawn from a shrunk copy, which is kept while it is drawn.
-    auto copy = shrunk_.lower_bound(std::make_tuple(sprite_id, INT_MIN, INT_MIN));
-    return copy == shrunk_.end() || std::get<0>(copy->first) != sprite_id;
+    return e.shrunk == 0;
 }
 
 std::vector<fs::path> ImageCache::files_to_decode(const std::vector<std::string>& sprite_ids) {
@@ -466,7 +514,7 @@ bool ImageCache::would_decode(const std::string& sprite_id, int width, int heigh
     if (it == images_.end()) return true;
     const Entry& e = it->second;
     if (!e.info.usable || e.pixels) return false;
-    return !shrunk_.contains(std::make_tuple(sprite_id, width, height));
+    return !shrunk_.contains(CopyKeyView{sprite_id, width, height});
 }
 
 const ImageInfo* ImageCache::known(const std::string& sprite_id) const {
@@ -508,10 +556,17 @@ void ImageCache::end_frame(bool drawn) {
     decoding_ahead_.clear();
     // Decoded pixels serve the copies made in the frames just after loading; then they go: at
     // once for large art, which is seldom drawn at a new size, once no longer drawn for the rest.
+    // Small art made at several sizes (particles grow and shrink) keeps them a while after it
+    // last needed a new copy: each new size would decode the file again.
+    const auto needed_until = [](const Entry& e) {
+        if (large(e.info)) return e.pixels_used + 2;
+        if (e.sizes_made > 1) return std::max(e.last_used + 2, e.pixels_used + kKeepPixelsFrames);
+        return e.last_used + 2;
+    };
     std::size_t freed = 0;
     for (auto it = images_.begin(); holding_pixels_ > 0 && it != images_.end(); ++it) {
         Entry& e = it->second;
-        if (e.pixels && (large(e.info) ? e.pixels_used : e.last_used) + 2 < frame_) {
+        if (e.pixels && needed_until(e) < frame_) {
             freed +=
                 static_cast<std::size_t>(e.pixels->pitch) * static_cast<std::size_t>(e.pixels->h);
             SDL_FreeSurface(e.pixels);
@@ -549,7 +604,11 @@ void ImageCache::end_frame(bool drawn) {
         release(kv.second.texture);
         return true;
     };
-    std::erase_if(shrunk_, stale);
+    std::erase_if(shrunk_, [&](auto& kv) {
+        if (!stale(kv)) return false;
+        if (auto it = images_.find(kv.first.id); it != images_.end()) --it->second.shrunk;
+        return true;
+    });
     std::erase_if(composed_, stale);
     std::erase_if(turned_, stale);
     std::erase_if(solids_, stale);

@@ -24,7 +24,6 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -71,6 +70,8 @@ public:
     static constexpr std::uint64_t kKeepFrames = 300;
     static constexpr std::size_t kCopyBudget = 8u << 20;
     static constexpr std::size_t kTrimAfter = 8u << 20; // freed pixels handed back to the system
+    // Frames small art made at several sizes keeps its decoded pixels after it last made a copy.
+    static constexpr std::uint64_t kKeepPixelsFrames = 600;
 
     // `decoder`, if given, may hold files already decoded ahead of time; `kept`, if given, holds
     // facts and copies from earlier runs (an image it has is not decoded to be drawn at a size
@@ -140,6 +141,8 @@ public:
     void watch_releases(ReleaseWatch watch) { watch_ = std::move(watch); }
 
     std::size_t decodes() const { return decodes_; }
+    // Times the sprite's file was decoded for this cache, here or on a decoder's thread.
+    std::size_t decoded(const std::string& sprite_id) const;
     std::size_t shrunk_copies() const { return shrunk_.size(); }
     std::size_t composed_panels() const { return composed_.size(); }
     std::size_t tinted_copies() const { return tinted_.size(); }
@@ -156,6 +159,9 @@ private:
         std::uint64_t last_used = 0;   // drawn
         std::uint64_t pixels_used = 0; // made a texture or a copy
         std::uint64_t texture_used = 0;
+        std::size_t shrunk = 0;     // copies of it kept in shrunk_
+        std::size_t sizes_made = 0; // copies made from its pixels
+        std::size_t decoded = 0;
     };
     struct Copy {
         SDL_Texture* texture = nullptr;
@@ -166,8 +172,71 @@ private:
         float scale = 1.0f;
         std::map<std::string, Insets, std::less<>> insets; // image pixels, by file name
     };
-    template <class Copies, class Key>
-    Copy& kept(Copies& copies, Key&& key, bool& found);
+    // Copies by sprite id and two numbers (a size, or a size and a turn), found without making
+    // a key: a frame looks up every copy it draws.
+    struct CopyKey {
+        std::string id;
+        int a = 0, b = 0;
+    };
+    struct CopyKeyView {
+        std::string_view id;
+        int a = 0, b = 0;
+    };
+    struct CopyKeyHash {
+        using is_transparent = void;
+        std::size_t operator()(const CopyKeyView& k) const;
+        std::size_t operator()(const CopyKey& k) const {
+            return (*this)(CopyKeyView{k.id, k.a, k.b});
+        }
+    };
+    struct CopyKeyEqual {
+        using is_transparent = void;
+        static CopyKeyView view(const CopyKey& k) { return {k.id, k.a, k.b}; }
+        static CopyKeyView view(const CopyKeyView& k) { return k; }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            const CopyKeyView x = view(a), y = view(b);
+            return x.a == y.a && x.b == y.b && x.id == y.id;
+        }
+    };
+    using Copies = std::unordered_map<CopyKey, Copy, CopyKeyHash, CopyKeyEqual>;
+    // A nine-slice panel by sprite id and its parts' places, with the panel's size last.
+    struct PanelKey {
+        std::string id;
+        std::vector<int> places;
+    };
+    struct PanelKeyView {
+        std::string_view id;
+        const std::vector<int>& places;
+    };
+    struct PanelKeyHash {
+        using is_transparent = void;
+        std::size_t operator()(const PanelKeyView& k) const;
+        std::size_t operator()(const PanelKey& k) const {
+            return (*this)(PanelKeyView{k.id, k.places});
+        }
+    };
+    struct PanelKeyEqual {
+        using is_transparent = void;
+        static PanelKeyView view(const PanelKey& k) { return {k.id, k.places}; }
+        static PanelKeyView view(const PanelKeyView& k) { return k; }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            const PanelKeyView x = view(a), y = view(b);
+            return x.places == y.places && x.id == y.id;
+        }
+    };
+    struct IdHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view id) const {
+            return std::hash<std::string_view>{}(id);
+        }
+    };
+    template <class Map, class Key>
+    Copy& kept(Map& copies, Key&& key, bool& found);
+    // The copy under `key`, marked as used this frame; `found` says it was there already.
+    template <class Map, class View, class MakeKey>
+    Copy& kept_by(Map& copies, const View& key, MakeKey&& make, bool& found);
     Entry& entry(const std::string& sprite_id);
     void load(const std::string& sprite_id, Entry& e);
     SDL_Surface* pixels(Entry& e);
@@ -191,19 +260,19 @@ private:
     std::vector<std::filesystem::path> decoding_ahead_; // asked this frame
     std::vector<std::filesystem::path> decoding_later_; // asked for frames to come
     std::vector<std::filesystem::path> files_to_decode(const std::vector<std::string>& sprite_ids);
-    std::map<std::string, Entry, std::less<>> images_;
+    std::unordered_map<std::string, Entry, IdHash, std::equal_to<>> images_;
     std::map<std::filesystem::path, Slices> slices_;
-    std::map<std::tuple<std::string, int, int>, Copy> shrunk_;
-    std::map<std::tuple<std::string, int, int>, Copy> turned_; // by sprite id, size and step
-    std::map<std::uint32_t, Copy> solids_;                     // by colour
+    Copies shrunk_;                        // by sprite id, width and height
+    Copies turned_;                        // by sprite id, size and step
+    std::map<std::uint32_t, Copy> solids_; // by colour
     // By source and colour (0xRRGGBBAA).
     using TintKey = std::pair<const SDL_Texture*, std::uint32_t>;
     std::map<TintKey, Copy> tinted_;
     std::uint64_t paints_ = 0;                         // tinted copies count paints, not frames
     std::vector<const SDL_Texture*> released_sources_; // their tinted copies go next time
     std::unordered_map<const SDL_Texture*, FlatCells> cells_; // of the shrunk copies
-    // By sprite id and the parts' places with the panel's size last.
-    std::map<std::pair<std::string, std::vector<int>>, Copy> composed_;
+    std::unordered_map<PanelKey, Copy, PanelKeyHash, PanelKeyEqual> composed_;
+    std::vector<int> places_; // a panel's key as it is looked up
     std::uint64_t frame_ = 0; // every frame: decoded pixels go a few frames after their last use
     std::uint64_t drawn_ = 0; // drawn frames: textures and copies go after kKeepFrames of them
     std::size_t holding_pixels_ = 0; // entries with decoded pixels (most frames there are none)

@@ -284,6 +284,19 @@ TEST(WindowImages, LargeArtKeepsOnlyTheCopiesItIsDrawnFrom) {
     EXPECT_EQ(images.large_decoded_bytes(), 0u);
 }
 
+// Particles grow and shrink, so their art is drawn at many sizes, each a copy made from the
+// decoded file: while the taps go on the file is decoded once, not again for each new size.
+TEST(WindowImages, ParticleArtIsDecodedOnceWhileItIsDrawnAtNewSizes) {
+    test::WindowGame w;
+    w.frames(3);
+    for (int frame = 0; frame < 8 * 60; ++frame) { // 8 s of 10 taps a second
+        if (frame % 6 == 0) w.play().press("Clicked");
+        w.frames(1);
+    }
+    for (const char* id : {"ui/particle_coin", "ui/particle_star"})
+        EXPECT_EQ(w.front().images().decoded(id), 1u) << id;
+}
+
 // A particle's turned copy is its shrunk sprite turned about its middle: as many covered pixels
 // as the copy turned a quarter, as far from the middle of its square.
 TEST(WindowImages, ATurnedCopyIsTheShrunkSpriteTurnedAboutItsMiddle) {
