@@ -12,7 +12,11 @@
 #include <unistd.h>
 #include <utility>
 #include <vector>
+#ifdef __EMSCRIPTEN__
 #include <zlib.h>
+#else
+#include <libdeflate.h>
+#endif
 
 namespace klipso::sdl {
 namespace fs = std::filesystem;
@@ -23,7 +27,10 @@ constexpr char kMagic[8] = {'K', 'L', 'A', 'R', 'T', '0', '0', '1'};
 constexpr std::uint32_t kFacts = 1;
 constexpr std::uint32_t kCopy = 2;
 
+// The CRC-32 zlib computes, by libdeflate, several times faster: a start checks every record
+// it reads, and every file the records came from.
 std::uint32_t crc_of(std::uint32_t crc, const void* bytes, std::size_t size) {
+#ifdef __EMSCRIPTEN__
     const auto* p = static_cast<const Bytef*>(bytes);
     while (size > 0) { // zlib counts in uInt
         const auto part = static_cast<uInt>(std::min<std::size_t>(size, 1u << 30));
@@ -32,6 +39,9 @@ std::uint32_t crc_of(std::uint32_t crc, const void* bytes, std::size_t size) {
         size -= part;
     }
     return crc;
+#else
+    return size == 0 ? crc : libdeflate_crc32(crc, bytes, size); // a null start would restart it
+#endif
 }
 
 // Reads all of `fd` from where it is, adding it to `crc`; false on a read error.
