@@ -31,6 +31,17 @@ bool fully_opaque(const SDL_Surface* s, SDL_Rect region) {
     return true;
 }
 
+// Whether every pixel of `region` of an ARGB surface has alpha 0.
+bool fully_clear(const SDL_Surface* s, SDL_Rect region) {
+    for (int y = std::max(region.y, 0); y < std::min(region.y + region.h, s->h); ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = std::max(region.x, 0); x < std::min(region.x + region.w, s->w); ++x)
+            if ((row[x] >> 24) != 0) return false;
+    }
+    return true;
+}
+
 // Art of a megabyte or so (a portrait, a panel, a background), not an icon.
 bool large(const ImageInfo& image) {
     return static_cast<long long>(image.width) * image.height >= 256 * 256;
@@ -210,8 +221,10 @@ void ImageCache::load(const std::string& sprite_id, Entry& e) {
         info.insets = {px.left / slices.scale, px.top / slices.scale, px.right / slices.scale,
                        px.bottom / slices.scale};
         const int l = static_cast<int>(px.left), t = static_cast<int>(px.top);
-        info.centre_opaque = fully_opaque(p, {l, t, p->w - l - static_cast<int>(px.right),
-                                              p->h - t - static_cast<int>(px.bottom)});
+        const SDL_Rect middle{l, t, p->w - l - static_cast<int>(px.right),
+                              p->h - t - static_cast<int>(px.bottom)};
+        info.centre_opaque = fully_opaque(p, middle);
+        info.centre_clear = middle.w > 0 && middle.h > 0 && fully_clear(p, middle);
     }
 }
 

@@ -47,6 +47,7 @@ struct ImageInfo {
     float slice_scale = 1.0f;   // image pixels per inset unit
     bool opaque = false;        // every pixel has full alpha
     bool centre_opaque = false; // the same for the middle of a nine-slice image
+    bool centre_clear = false;  // every pixel of the middle has alpha 0 (a frame around a hole)
 };
 
 class ArtCache;

@@ -675,8 +675,14 @@ void ScenePainter::nine_slice(const std::string& id, const Affine& m, const Box&
     // An opaque middle at full alpha goes without blending; a software rasteriser feels the
     // difference on a panel the size of the screen.
     const bool solid_middle = image.centre_opaque && colour.a == 255;
-    if (blits_ && upright(m))
-        return nine_rects(id, m, xs, ys, us, vs, image, texture, colour, solid_middle, compose);
+    if (blits_ && upright(m)) {
+        // A clear middle blends to nothing: the software renderer draws only the ring. (A GPU
+        // samples the ring's texels into the middle's edge pixels.)
+        const Middle middle = solid_middle         ? Middle::Opaque
+                              : image.centre_clear ? Middle::Clear
+                                                   : Middle::Blended;
+        return nine_rects(id, m, xs, ys, us, vs, image, texture, colour, middle, compose);
+    }
     const int base = static_cast<int>(vertices_.size());
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i) {
@@ -704,7 +710,7 @@ void ScenePainter::nine_slice(const std::string& id, const Affine& m, const Box&
 void ScenePainter::nine_rects(const std::string& id, const Affine& m, const float* xs,
                               const float* ys, const float* us, const float* vs,
                               const ImageInfo& image, SDL_Texture* texture, SDL_Color colour,
-                              bool solid_middle, bool compose) {
+                              Middle how, bool compose) {
     const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
     std::vector<SlicePart> parts;
     int middle = -1;
@@ -733,7 +739,7 @@ void ScenePainter::nine_rects(const std::string& id, const Affine& m, const floa
     for (SlicePart& p : parts)
         p.to.x -= all.x, p.to.y -= all.y;
     SDL_Texture* panel = compose ? images_.composed(id, parts, all.w, all.h) : nullptr;
-    if (!panel) return nine_parts(texture, parts, all, colour, solid_middle ? middle : -1);
+    if (!panel) return nine_parts(texture, parts, all, colour, middle, how);
     const auto piece = [&](const SDL_Rect& r, SDL_BlendMode blend) {
         if (r.w <= 0 || r.h <= 0) return;
         copy(panel, &r,
@@ -741,26 +747,29 @@ void ScenePainter::nine_rects(const std::string& id, const Affine& m, const floa
               static_cast<float>(r.w), static_cast<float>(r.h)},
              colour, blend);
     };
-    if (!solid_middle || middle < 0) return piece({0, 0, all.w, all.h}, SDL_BLENDMODE_BLEND);
-    // The ring around an opaque middle is blended; the middle is only copied.
+    if (how == Middle::Blended || middle < 0)
+        return piece({0, 0, all.w, all.h}, SDL_BLENDMODE_BLEND);
+    // The ring around the middle is blended; an opaque middle is only copied, a clear one left.
     const SDL_Rect& mid = parts[static_cast<std::size_t>(middle)].to;
     const int below = mid.y + mid.h, right = mid.x + mid.w;
     piece({0, 0, all.w, mid.y}, SDL_BLENDMODE_BLEND);
     piece({0, mid.y, mid.x, mid.h}, SDL_BLENDMODE_BLEND);
-    piece(mid, SDL_BLENDMODE_NONE);
+    if (how == Middle::Opaque) piece(mid, SDL_BLENDMODE_NONE);
     piece({right, mid.y, all.w - right, mid.h}, SDL_BLENDMODE_BLEND);
     piece({0, below, all.w, all.h - below}, SDL_BLENDMODE_BLEND);
 }
 
 // Without a panel: each part from the image itself.
 void ScenePainter::nine_parts(SDL_Texture* texture, const std::vector<SlicePart>& parts,
-                              const SDL_Rect& origin, SDL_Color colour, int solid) {
+                              const SDL_Rect& origin, SDL_Color colour, int middle, Middle how) {
     for (std::size_t k = 0; k < parts.size(); ++k) {
+        const bool is_middle = static_cast<int>(k) == middle;
+        if (is_middle && how == Middle::Clear) continue;
         const SDL_Rect& to = parts[k].to;
         copy(texture, &parts[k].from,
              {static_cast<float>(origin.x + to.x), static_cast<float>(origin.y + to.y),
               static_cast<float>(to.w), static_cast<float>(to.h)},
-             colour, static_cast<int>(k) == solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+             colour, is_middle && how == Middle::Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
 }
 

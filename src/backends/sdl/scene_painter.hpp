@@ -107,11 +107,14 @@ private:
     void fill(const SDL_FRect& to, SDL_Color colour);
     // Copies of `tile` (ImageCache::solid) where a fill of `to` would set pixels inside `clip`.
     void lay_tiles(SDL_Texture* tile, const SDL_FRect& to, Uint8 alpha, const SDL_Rect& clip);
+    // How a nine-slice image's middle is drawn: blended, copied (opaque at full alpha) or not at
+    // all (clear).
+    enum class Middle { Blended, Opaque, Clear };
     void nine_rects(const std::string& id, const Affine& m, const float* xs, const float* ys,
                     const float* us, const float* vs, const ImageInfo& image, SDL_Texture* texture,
-                    SDL_Color colour, bool solid_middle, bool compose);
+                    SDL_Color colour, Middle how, bool compose);
     void nine_parts(SDL_Texture* texture, const std::vector<SlicePart>& parts,
-                    const SDL_Rect& origin, SDL_Color colour, int solid);
+                    const SDL_Rect& origin, SDL_Color colour, int middle, Middle how);
     // `compose`: the panel is put together once at its size (it keeps that size a while).
     void nine_slice(const std::string& id, const Affine& m, const Box& box, const ImageInfo& image,
                     SDL_Texture* texture, SDL_Color colour, bool compose);

@@ -409,7 +409,9 @@ TEST(WindowImages, NineSliceInsetsAndOpacityComeWithTheArt) {
     ASSERT_TRUE(panel.usable);
     EXPECT_FLOAT_EQ(panel.insets.left, 12.0f); // 24 image pixels at two per interface unit
     EXPECT_TRUE(panel.centre_opaque);
-    EXPECT_FALSE(panel.opaque); // round corners
+    EXPECT_FALSE(panel.centre_clear);
+    EXPECT_FALSE(panel.opaque);                              // round corners
+    EXPECT_TRUE(images.info("ui/video_frame").centre_clear); // a frame around the video
     EXPECT_TRUE(images.info("ui/background").opaque);
     // A copy at the drawn size is made once and kept while it is drawn.
     SDL_Texture* small = images.shrunk("ui/background", 270, 480);

@@ -777,6 +777,50 @@ TEST_P(OnBothRenderers, AnOpaqueBlockSetsThePixelsAFillOfItsRectSets) {
     }
 }
 
+// A frame around a clear middle (the video's frame over the Tuber and its particles) leaves what
+// changes inside it as it is, faded or not: the screen inside shows what it shows without the
+// frame, and the software renderer draws nothing of the frame there.
+TEST_P(OnBothRenderers, WhatChangesInsideAFramesClearMiddleIsDrawnWithoutTheFrame) {
+    Screen screen(w());
+    SceneObject& overlays = w().play().object("Overlays");
+    SceneObject& dot = overlays.add_child("Dot");
+    dot.rect.anchor_min = dot.rect.anchor_max = dot.rect.pivot = {0, 0};
+    dot.rect.position = {230, 430};
+    dot.rect.size = {40, 30};
+    dot.ensure_image().tint = {0.9f, 0.2f, 0.1f, 0.8f};
+    SceneObject& frame = overlays.add_child("Frame");
+    frame.rect.anchor_min = frame.rect.anchor_max = frame.rect.pivot = {0, 0};
+    frame.rect.position = {100, 300};
+    frame.rect.size = {300, 280};
+    Image& art = frame.ensure_image();
+    art.sprite.id = "ui/video_frame";
+    art.sliced = true;
+    const SDL_Rect inside{150, 430, 200, 180}; // window pixels well inside the ring
+    sdl::ScenePainter& painter = w().front().painter();
+    const auto change_the_dot = [&] {
+        dot.image->tint.r = dot.image->tint.r > 0.5f ? 0.2f : 0.8f;
+        w().frames(1);
+        return painter.last_redrawn();
+    };
+    for (const float alpha : {1.0f, 0.5f}) {
+        SCOPED_TRACE(alpha);
+        art.tint.a = alpha;
+        frame.set_active(false);
+        w().frames(2);
+        const int without_frame = change_the_dot();
+        const auto bare = read_pixels(w().front().window().renderer(), inside);
+        frame.set_active(true);
+        w().frames(2);
+        const int with_frame = change_the_dot();
+        change_the_dot();
+        EXPECT_EQ(differing(read_pixels(w().front().window().renderer(), inside), bare), 0u);
+        EXPECT_EQ(differing(screen.pixels(), drawn_whole(w())), 0u);
+        if (software()) {
+            EXPECT_EQ(with_frame, without_frame) << "the frame was drawn over its clear middle";
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Window, OnBothRenderers,
                          ::testing::Values(Renderer::Software, Renderer::OpenGl),
                          [](const auto& info) {
