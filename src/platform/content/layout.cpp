@@ -229,7 +229,8 @@ SceneLayout SceneLayout::load(const fs::path& root, const fs::path& relative,
     SceneLayout layout;
     const fs::path full = root / relative;
     std::vector<fs::path> paths;
-    if (fs::is_directory(full)) {
+    const bool folder = fs::is_directory(full);
+    if (folder) {
         for (const auto& entry : fs::directory_iterator(full))
             if (entry.path().extension() == ".json") paths.push_back(entry.path());
         std::sort(paths.begin(), paths.end());
@@ -237,8 +238,11 @@ SceneLayout SceneLayout::load(const fs::path& root, const fs::path& relative,
     } else {
         paths.push_back(full);
     }
+    // Named as the caller named them: a path made relative on the disk costs a look-up of every
+    // folder on the way, for each file.
     for (const auto& p : paths) {
-        const std::string shown = fs::relative(p, root).string();
+        const std::string shown =
+            (folder ? relative / p.filename() : relative).lexically_normal().string();
         layout.files_.push_back({shown, read_json_file(p, shown)});
     }
     for (const auto& file : layout.files_) {
