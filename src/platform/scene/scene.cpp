@@ -265,13 +265,25 @@ void Scene::rebuild_order() {
     order_dirty_ = false;
 }
 
+// Objects and components lie all over the heap, and after the wait between frames they are cold:
+// asking for those a few steps ahead overlaps their misses with the steps before them.
+void Scene::prefetch_step(std::size_t i) const {
+    if (i >= running_.size()) return;
+    const auto [object, component] = running_[i];
+    __builtin_prefetch(component);
+    __builtin_prefetch(reinterpret_cast<const char*>(component) + 64);
+    __builtin_prefetch(&object->destroyed_);
+}
+
 void Scene::step() {
     if (ending_) return;
     if (order_dirty_) rebuild_order();
     // A copy: steps may clone or destroy objects, which only take effect from the next frame.
     running_ = order_; // reuses its capacity, so a frame allocates nothing here
-    for (const auto& [object, component] : running_) {
+    for (std::size_t i = 0; i < running_.size(); ++i) {
         if (ending_) return;
+        prefetch_step(i + kStepsAhead);
+        const auto [object, component] = running_[i];
         if (object->destroyed_ || !component->enabled || !object->active_in_hierarchy()) continue;
         if (!component->created_) {
             component->created_ = true;

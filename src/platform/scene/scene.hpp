@@ -240,6 +240,8 @@ private:
         Routine routine;
     };
     void rebuild_order();
+    static constexpr std::size_t kStepsAhead = 4;
+    void prefetch_step(std::size_t i) const;
     void create_pending(SceneObject& subtree);
     void run_routines();
     void advance_effects();
