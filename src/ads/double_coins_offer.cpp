@@ -58,7 +58,7 @@ void rewardads2::end_when_over() {
 }
 
 void rewardads2::show_seconds() {
-    if (czas) czas->text = countdown_text(sec);
+    seconds_shown_.show(czas, sec, [this] { return countdown_text(sec); });
 }
 
 } // namespace klipso

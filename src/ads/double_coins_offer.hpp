@@ -3,6 +3,7 @@
 // mode: its icon and tint, locked while the mode runs, and the seconds left.
 
 #include "ads/rewarded_offer.hpp"
+#include "platform/ui/shown_text.hpp"
 
 #include <string>
 
@@ -35,6 +36,7 @@ private:
     void show_seconds();
 
     float sec = kModeSeconds;
+    ShownText<float> seconds_shown_;
 };
 
 // The seconds of a countdown as the button shows them, "0:42": whole seconds rounded up, never

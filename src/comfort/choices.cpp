@@ -30,8 +30,8 @@ void SwitchLook::show(bool is_on) const {
 void NotationChoice::frame() {
     if (!caption) return;
     const Notation n = notation_of(prefs().get_int(keys::notation, 0));
-    const std::string text = compact_number(kNotationExample, n);
-    if (caption->text != text) caption->text = text;
+    example_.show(caption, static_cast<std::int32_t>(n),
+                  [n] { return compact_number(kNotationExample, n); });
 }
 
 void NotationChoice::next_notation() {

@@ -11,6 +11,7 @@
 //   the mixer is muted, and the volume comes back as it was.
 
 #include "platform/scene/scene.hpp"
+#include "platform/ui/shown_text.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -32,6 +33,9 @@ public:
     TextElement* caption = nullptr;
     void frame() override;
     void next_notation();
+
+private:
+    ShownText<std::int32_t> example_;
 };
 
 class MotionChoice final : public Component {

@@ -82,10 +82,13 @@ void quicktimeevent::show_mode_on_card() {
     if (!bar_text) return;
     if (on) {
         const int left = static_cast<int>(std::ceil(podwojnyexp));
-        bar_text->text = fmt::format("{}:{:02}", left / 60, left % 60);
+        bar_shown_.show(bar_text, on, left,
+                        [left] { return fmt::format("{}:{:02}", left / 60, left % 60); });
     } else {
-        bar_text->text =
-            fmt::format("{} / {}", static_cast<int>(klikniecia), static_cast<int>(kGoal));
+        const int clicks = static_cast<int>(klikniecia);
+        bar_shown_.show(bar_text, on, clicks, [clicks] {
+            return fmt::format("{} / {}", clicks, static_cast<int>(kGoal));
+        });
     }
 }
 

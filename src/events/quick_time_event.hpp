@@ -4,6 +4,7 @@
 // marked by an icon, a tint and the time left on the bar.
 
 #include "platform/scene/scene.hpp"
+#include "platform/ui/shown_text.hpp"
 
 namespace klipso {
 
@@ -45,6 +46,7 @@ private:
     void fill_and_drain(float dt);
     void end_double_xp_when_over();
     void show_mode_on_card();
+    ShownText<bool, int> bar_shown_; // the time left, or the clicks made
 };
 
 } // namespace klipso

@@ -17,7 +17,8 @@ void CratePurchase::frame() {
     if (language) {
         const auto i = static_cast<std::size_t>(*language);
         caseName = *language == Language::English ? crate_.english : crate_.polish;
-        if (casekoszt) casekoszt->text = kPriceLabel[i] + whole_number(cost);
+        price_shown_.show(casekoszt, *language, cost,
+                          [&] { return kPriceLabel[i] + whole_number(cost); });
     }
     if (casenazwa) casenazwa->text = caseName;
 }

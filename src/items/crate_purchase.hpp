@@ -3,9 +3,11 @@
 // pressed, takes the price and spawns an opened crate, or says that the coins do not suffice.
 // `Case`, `Case2`, `Case3` and `case4` are its four members.
 
+#include "core/numbers.hpp"
 #include "items/catalogue.hpp"
 #include "items/members.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/ui/shown_text.hpp"
 
 #include <cstddef>
 #include <string>
@@ -40,6 +42,7 @@ public:
 private:
     void refuse();
     const CrateRow& crate_;
+    ShownText<Language, float> price_shown_;
 };
 
 using Case = CrateMember<CratePurchase, 0>;  // the Valuable crate

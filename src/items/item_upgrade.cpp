@@ -43,11 +43,14 @@ void ItemUpgrade::create() {
     const Prefs& p = prefs();
     ItemSlot& s = slot();
     // Bonuses, levels and prices only grow, and an upgrade needs at least one copy.
-    s.klik = sound_whole(log(), row_.keys.klik, p.get_int(row_.keys.klik, row_.upgrade.klik), 0, INT32_MAX);
+    s.klik = sound_whole(log(), row_.keys.klik, p.get_int(row_.keys.klik, row_.upgrade.klik), 0,
+                         INT32_MAX);
     s.cost = sound_price(log(), row_.keys.cost, p.get_float(row_.keys.cost, row_.upgrade.cost),
                          row_.upgrade.cost);
-    s.lvl = sound_whole(log(), row_.keys.itemek_lvl, p.get_int(row_.keys.itemek_lvl, 0), 0, INT32_MAX);
-    s.maxilosc = sound_whole(log(), row_.keys.maxilosc, p.get_int(row_.keys.maxilosc, 1), 1, INT32_MAX);
+    s.lvl =
+        sound_whole(log(), row_.keys.itemek_lvl, p.get_int(row_.keys.itemek_lvl, 0), 0, INT32_MAX);
+    s.maxilosc =
+        sound_whole(log(), row_.keys.maxilosc, p.get_int(row_.keys.maxilosc, 1), 1, INT32_MAX);
     if (btn && btn->button) btn->button->interactable = false;
 }
 
@@ -73,11 +76,14 @@ void ItemUpgrade::write_texts(std::size_t language) {
              s.lvl == 0 ? std::string(t.make_more) : "+" + plain_integer(s.klik) + t.per_click,
              t.cost + number_text(s.cost) + "$",
              t.level + plain_integer(s.lvl)};
+    } else if (texts_seen_.still()) {
+        return;
     }
     set_text(s.buttontext, c.button);
     set_text(s.displayklik, c.bonus);
     set_text(s.displaycost, c.price);
     set_text(s.displaylvl, c.level);
+    texts_seen_.now();
 }
 
 // The panel's count can be a frame old; the saved count is what the purchase takes from, and

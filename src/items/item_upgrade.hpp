@@ -48,6 +48,7 @@ private:
     bool has_copies(const ItemSlot& s) const;
     const ItemRow& row_;
     ComposedTexts composed_;
+    TextsSeen texts_seen_;
 };
 
 using item1 = ItemMember<ItemUpgrade, 1>;

@@ -96,8 +96,11 @@ void ShopEntry::set_info_text() {
         text += per_unit_text(*language);
         info_made_ = std::move(text);
         info_made_from_ = inputs;
+    } else if (info_seen_.still()) {
+        return;
     }
     if (itemInfo->text != info_made_) itemInfo->text = info_made_;
+    info_seen_.now();
 }
 
 void ShopEntry::fill_price_bar() {

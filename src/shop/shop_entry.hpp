@@ -73,6 +73,7 @@ private:
         bool operator==(const InfoInputs&) const = default;
     };
     std::optional<InfoInputs> info_made_from_;
+    TextsSeen info_seen_;
     std::string info_made_;
 };
 

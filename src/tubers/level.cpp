@@ -63,8 +63,11 @@ void TuberCard::set_rating_texts() {
     if (reputation != rated_reputation_) {
         rated_reputation_ = reputation;
         rating_text_ = number_text(rating_percentage(reputation)) + "%";
+    } else if (rating_seen_.still()) {
+        return;
     }
     set_pair(reputation_text, reputation_text_black, rating_text_);
+    rating_seen_.now();
 }
 
 void TuberCard::set_portrait(const Sprite& picture) {

@@ -59,6 +59,7 @@ protected:
 
 private:
     float rated_reputation_ = -1.0f; // what `rating_text_` was made from
+    TextsSeen rating_seen_;
     std::string rating_text_;
 };
 

@@ -43,6 +43,9 @@ TEST(ShownText, IsMadeAgainOnlyWhenAValueChangesAndPutBackWhenTheElementLostIt) 
     show(1.0f, 2);
     EXPECT_EQ(made, 7) << "nothing it shows changed";
     EXPECT_EQ(element.text, std::to_string(1.0f) + "/2") << "the element was not set again";
+    TextElement other;
+    shown.show(&other, 1.0f, 2, [&] { return std::string("never"); });
+    EXPECT_EQ(other.text, std::to_string(1.0f) + "/2") << "another element, no text changed since";
     shown.show(nullptr, 9.0f, 9, [&] { return std::string("never"); }); // no element: nothing
     EXPECT_EQ(made, 7);
 }

@@ -2,7 +2,7 @@
 // A text a component shows from a few values and sets on every frame: made again only when one
 // of the values changes (floats by their bits, so -0 and NaN count as they are written), and put
 // on its element only when the element does not hold it already. An unchanged text then costs a
-// compare, not a formatting and a copy.
+// compare, not a formatting and a copy; while no element's text changed since, not even that.
 
 #include "platform/ui/ui.hpp"
 
@@ -27,8 +27,12 @@ public:
             text_ = std::forward<Make>(make)();
             made_from_ = now;
             made_ = true;
+        } else if (element == shown_on_ && seen_.still()) {
+            return;
         }
         if (element->text != text_) element->text = text_;
+        shown_on_ = element;
+        seen_.now();
     }
 
 private:
@@ -50,6 +54,8 @@ private:
     std::tuple<Key<Values>...> made_from_{};
     std::string text_;
     bool made_ = false;
+    const TextElement* shown_on_ = nullptr;
+    TextsSeen seen_;
 };
 
 } // namespace klipso

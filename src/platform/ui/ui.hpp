@@ -113,6 +113,22 @@ private:
     static inline std::atomic<std::uint64_t> changes_{0};
 };
 
+// When a component last saw its elements hold the texts it puts on them: while no element's text
+// changed since, they still do, and need no compare.
+class TextsSeen {
+public:
+    bool still() const { return seen_ && at_ == ElementText::changes(); }
+    void now() {
+        seen_ = true;
+        at_ = ElementText::changes();
+    }
+    void forget() { seen_ = false; }
+
+private:
+    bool seen_ = false;
+    std::uint64_t at_ = 0;
+};
+
 struct TextElement {
     ElementText text;
     float font_size = 24.0f;
