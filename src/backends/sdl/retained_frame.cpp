@@ -19,6 +19,36 @@ Uint32 kept_format(SDL_Renderer* renderer) {
     return SDL_PIXELFORMAT_ARGB8888;
 }
 
+// The rects a present hands the window: each is a request of its own, so rects close together
+// go as the one around them, the closest first, while all of them hold few pixels that did not
+// change (those are the kept frame's own, copied for nothing: the X server copies pixels far more
+// cheaply than it takes a request, but not for free).
+std::vector<SDL_Rect> joined_for_present(std::vector<SDL_Rect> rects) {
+    long long budget = 8192; // pixels copied for nothing, a few requests' worth
+    const auto area = [](const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; };
+    std::vector<long long> changed(rects.size()); // of each rect (the regions never overlap)
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        changed[i] = area(rects[i]);
+    while (rects.size() > 1) {
+        std::size_t best_a = 0, best_b = 0;
+        long long least = budget + 1;
+        for (std::size_t a = 0; a < rects.size(); ++a)
+            for (std::size_t b = a + 1; b < rects.size(); ++b) {
+                SDL_Rect both;
+                SDL_UnionRect(&rects[a], &rects[b], &both);
+                const long long waste = area(both) - changed[a] - changed[b];
+                if (waste < least) least = waste, best_a = a, best_b = b;
+            }
+        if (least > budget) break;
+        budget -= least;
+        SDL_UnionRect(&rects[best_a], &rects[best_b], &rects[best_a]);
+        changed[best_a] += changed[best_b];
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(best_b));
+        changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(best_b));
+    }
+    return rects;
+}
+
 bool is_software(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
     return SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
@@ -138,7 +168,7 @@ void RetainedFrame::show_in_window(DisplayList& list, const SDL_Rect& output) {
         damage_.whole = true;
     } else {
         draw_changes(list, output);
-        damage_.rects = regions_;
+        damage_.rects = joined_for_present(regions_);
         damage_.whole = refresh_;
     }
     valid_ = true;

@@ -427,6 +427,7 @@ public:
     int presents = 0;
     int whole_presents = 0;
     long long presented_pixels = 0;
+    std::size_t last_rects = 0; // of the last present in part
 
 private:
     void take(const std::vector<SDL_Rect>& rects) {
@@ -438,6 +439,7 @@ private:
         }
         ++presents;
         whole_presents += rects.empty();
+        last_rects = rects.size();
         for (const SDL_Rect& r : rects.empty() ? std::vector<SDL_Rect>{all} : rects) {
             SDL_Rect in{0, 0, 0, 0};
             ASSERT_TRUE(SDL_IntersectRect(&r, &all, &in)) << "a rect outside the window";
@@ -775,6 +777,30 @@ TEST_P(OnBothRenderers, AnOpaqueBlockSetsThePixelsAFillOfItsRectSets) {
         EXPECT_EQ(differing(shown, filled), 0u);
         EXPECT_EQ(differing(drawn_whole(w()), filled), 0u);
     }
+}
+
+// Taps' particles fly apart round the Tuber, each drawn again where it was and where it is: the
+// window is handed those regions as a few rects, not a request each, and still shows the frame.
+TEST_P(OnBothRenderers, ParticlesDrawnAgainCloseTogetherArePresentedAsFewRects) {
+    if (!software()) GTEST_SKIP() << "a frame kept in a texture is presented whole";
+    w().play().component<movingtlo>().speed = 0.0f;
+    Screen screen(w());
+    w().frames(3);
+    int particle_frames = 0;
+    for (int tap = 0; tap < 6; ++tap) {
+        w().play().press("Clicked");
+        w().frames(2); // the texts the tap changed are shown
+        for (int frame = 0; frame < 4; ++frame) {
+            SCOPED_TRACE("tap " + std::to_string(tap) + ", frame " + std::to_string(frame));
+            const int presents = screen.presents;
+            w().frames(1);
+            if (screen.presents == presents) continue;
+            ++particle_frames;
+            EXPECT_LE(screen.last_rects, 3u);
+            ASSERT_EQ(differing(screen.pixels(), drawn_whole(w())), 0u);
+        }
+    }
+    EXPECT_GT(particle_frames, 12) << "the particles did not fly";
 }
 
 // A frame around a clear middle (the video's frame over the Tuber and its particles) leaves what
