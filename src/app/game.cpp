@@ -2,8 +2,8 @@
 
 #include "app/modules.hpp"
 #include "app/save_keeper.hpp"
-#include "backends/headless/recording_clipboard.hpp"
 #include "backends/headless/recording_audio.hpp"
+#include "backends/headless/recording_clipboard.hpp"
 #include "backends/headless/recording_links.hpp"
 #include "backends/headless/recording_notifications.hpp"
 #include "backends/local/house_ads.hpp"
@@ -11,8 +11,6 @@
 #include "backends/remote/remote_game_services.hpp"
 #include "core/keys.hpp"
 #include "online/game_services.hpp"
-#include "shop/shop_content.hpp"
-#include "tubers/tuber_table.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/prefs/sqlite_store.hpp"
@@ -20,6 +18,8 @@
 #include "platform/services/main_queue.hpp"
 #include "platform/services/random.hpp"
 #include "platform/services/screen.hpp"
+#include "shop/shop_content.hpp"
+#include "tubers/tuber_table.hpp"
 
 #ifdef KLIPSO_HAS_CURL
 #include "backends/curl/curl_transport.hpp"
@@ -137,13 +137,13 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     runtime_.data_dir = data_->path();
     own_clipboard_ = std::make_unique<RecordingClipboard>();
     runtime_.clipboard = own_clipboard_.get();
-    keeper_ = std::make_unique<SaveKeeper>(SaveKeeper::Parts{
-        *prefs_, store_->file(), data_->path(), read_save_rules(*content_), *log_,
-        [this] { return save_now(); },
-        [this] {
-            if (director_ && director_->current()) director_->reload();
-        },
-        runtime_.clipboard});
+    keeper_ = std::make_unique<SaveKeeper>(
+        SaveKeeper::Parts{*prefs_, store_->file(), data_->path(), read_save_rules(*content_), *log_,
+                          [this] { return save_now(); },
+                          [this] {
+                              if (director_ && director_->current()) director_->reload();
+                          },
+                          runtime_.clipboard});
     runtime_.save_keeping = keeper_.get();
     use_audio(recording_audio_.get());
     use_links(std::make_unique<RecordingLinks>(log_.get(), true));
@@ -194,6 +194,15 @@ Game::~Game() {
     director_.reset(); // scenes first: their components may still write
     runtime_.ads = nullptr;
     save_now();
+    if (content_left_) {
+        // Still reachable, so a leak check does not count them; the modules, which go after
+        // this, may still refer to them.
+        static std::unique_ptr<ContentDir> content;
+        static std::unique_ptr<SceneLayout> start_layout, main_layout;
+        content = std::move(content_);
+        start_layout = std::move(start_layout_);
+        main_layout = std::move(main_layout_);
+    }
 }
 
 void Game::use_audio(AudioDevice* device) {

@@ -40,10 +40,10 @@ struct Screen;
 
 struct GameOptions {
     std::filesystem::path data_dir;
-    std::filesystem::path content_root;                             // holds content/ and assets/
-    std::optional<std::filesystem::path> settings_file;             // the player's overrides
+    std::filesystem::path content_root;                 // holds content/ and assets/
+    std::optional<std::filesystem::path> settings_file; // the player's overrides
     std::optional<std::string> scores_url; // over the settings' scores_url; empty: local boards
-    std::uint64_t seed = 0;                                         // 0: seeded from the clock
+    std::uint64_t seed = 0;                // 0: seeded from the clock
     std::function<void(int level, std::string_view line)> log_sink; // 0 info, 1 error
     // Tests swap the provider (a refusing one, say); by default the settings choose.
     std::function<std::unique_ptr<GameServicesProvider>(MainThreadQueue&)> game_services;
@@ -86,6 +86,9 @@ public:
     // Leaving as a player does: the game goes to the background (where reminders are set) and
     // everything is saved; false (said in the log) if the save failed.
     bool quit();
+    // The process ends once the game goes (end_at_once): the content read at start is left to
+    // that end rather than freed node by node when the game goes (saving is not touched).
+    void leave_content_to_the_process_end() { content_left_ = true; }
     // Writes everything unsaved; returns false (and says why in the log) if it could not.
     bool save_now();
 
@@ -128,6 +131,7 @@ private:
     std::unique_ptr<ContentDir> content_;
     std::unique_ptr<SceneLayout> start_layout_;
     std::unique_ptr<SceneLayout> main_layout_;
+    bool content_left_ = false;
     std::unique_ptr<DataFolder> data_;
     std::unique_ptr<SqlitePrefsStore> store_;
     std::unique_ptr<Prefs> prefs_;

@@ -214,6 +214,7 @@ int main(int argc, char** argv) {
 #endif
 #ifdef KLIPSO_HAS_WINDOW
             status = run_window(game, script, WindowAtQuit::LeftStanding);
+            game.leave_content_to_the_process_end();
 #else
             std::cerr << "klipso: this build has no window; run it with --headless --script FILE\n";
             return 1;
