@@ -24,13 +24,23 @@ void itemek::create() {
 }
 
 void itemek::frame() {
-    const Prefs& p = prefs();
+    read_saved();
     for (std::size_t i = 0; i < kItemCount; ++i)
-        items[i].baseilosc = p.get_int(catalogue_.items[i].keys.baseilosc, 0);
+        items[i].baseilosc = saved_.counts[i];
+    for (std::size_t i = 0; i < kItemCount; ++i)
+        if (saved_.found[i]) show_found(i);
+}
+
+// 52 keys: read again only when the saved state changed since.
+void itemek::read_saved() {
+    const Prefs& p = prefs();
+    if (saved_.read_at == p.changes()) return;
     for (std::size_t i = 0; i < kItemCount; ++i) {
-        const float found = p.get_float(catalogue_.items[i].keys.found, 0.0f);
-        if (found == static_cast<float>(catalogue_.items[i].number)) show_found(i);
+        const ItemRow& row = catalogue_.items[i];
+        saved_.counts[i] = p.get_int(row.keys.baseilosc, 0);
+        saved_.found[i] = p.get_float(row.keys.found, 0.0f) == static_cast<float>(row.number);
     }
+    saved_.read_at = p.changes();
 }
 
 namespace {

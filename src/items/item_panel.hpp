@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace klipso {
 
@@ -43,8 +44,15 @@ public:
     void frame() override;
 
 private:
+    void read_saved();
     void show_found(std::size_t index);
     const ItemCatalogue& catalogue_;
+    // The saved counts and finds, as last read, and the saved state's count of changes then.
+    struct Saved {
+        std::array<std::int32_t, kItemCount> counts{};
+        std::array<bool, kItemCount> found{};
+        std::optional<std::uint64_t> read_at;
+    } saved_;
 };
 
 } // namespace klipso

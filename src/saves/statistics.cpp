@@ -80,7 +80,12 @@ void Statistics::count_time() {
 
 // Only an opened crate adds copies of an item (an upgrade takes them), one crate a frame.
 void Statistics::count_crates() {
-    const std::int32_t copies = copies_held(prefs(), copies_keys_);
+    // 26 keys: read again only when the saved state changed since.
+    if (copies_read_at_ != prefs().changes()) {
+        copies_ = copies_held(prefs(), copies_keys_);
+        copies_read_at_ = prefs().changes();
+    }
+    const std::int32_t copies = copies_;
     if (copies > last_copies_) crates_ = saturating_add(crates_, 1);
     last_copies_ = copies;
 }

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace klipso {
@@ -50,6 +51,9 @@ private:
     std::int32_t crates_ = 0;
     std::int32_t seconds_ = 0;
     std::array<std::string, keys::item_numbers.size()> copies_keys_;
+    // The copies held as last read, and the saved state's count of changes then.
+    std::int32_t copies_ = 0;
+    std::optional<std::uint64_t> copies_read_at_;
 };
 
 // What the panel shows that the game's own keys already hold.

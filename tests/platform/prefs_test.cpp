@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -100,6 +101,41 @@ TEST(Prefs, WritesReachTheStoreOnlyWhenFlushedAndOnlyIfChanged) {
     p.delete_all();
     EXPECT_EQ(store.deletes, 1);
     EXPECT_FALSE(p.has_unsaved_changes());
+}
+
+// What readers that keep what they read rely on: every change of the saved state is counted,
+// and writing what a key holds already is none.
+TEST(Prefs, EveryChangeOfTheSavedStateIsCountedAndTheSameValueAgainIsNone) {
+    CountingStore store;
+    Prefs p;
+    const struct {
+        const char* change;
+        std::function<void(Prefs&)> apply;
+        bool counts;
+    } steps[] = {
+        {"attached to a store", [&store](Prefs& q) { q.attach(store); }, true},
+        {"a new key", [](Prefs& q) { q.set_int("lvl", 1); }, true},
+        {"the same value", [](Prefs& q) { q.set_int("lvl", 1); }, false},
+        {"another value", [](Prefs& q) { q.set_int("lvl", 2); }, true},
+        {"another type", [](Prefs& q) { q.set_float("lvl", 2.0f); }, true},
+        {"zero", [](Prefs& q) { q.set_float("gold", 0.0f); }, true},
+        {"minus zero over zero", [](Prefs& q) { q.set_float("gold", -0.0f); }, true},
+        {"a string", [](Prefs& q) { q.set_string("name", "a"); }, true},
+        {"the same string", [](Prefs& q) { q.set_string("name", "a"); }, false},
+        {"read only", [](Prefs& q) { (void)q.get_int("lvl"), (void)q.get_string("none"); }, false},
+        {"flushed", [](Prefs& q) { q.flush(); }, false},
+        {"all replaced",
+         [](Prefs& q) {
+             q.replace_all({{"lvl", PrefValue(3)}});
+         },
+         true},
+        {"all removed", [](Prefs& q) { q.delete_all(); }, true},
+    };
+    for (const auto& step : steps) {
+        const std::uint64_t before = p.changes();
+        step.apply(p);
+        EXPECT_EQ(p.changes() > before, step.counts) << step.change;
+    }
 }
 
 TEST(SqliteStore, KeepsEveryTypeAcrossRunsExactly) {

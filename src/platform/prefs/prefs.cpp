@@ -65,10 +65,12 @@ void Prefs::set(std::string_view key, PrefValue value) {
         e = &*values_.emplace(std::string(key), std::move(value)).first;
         keys_changed();
     }
+    ++changes_;
     if (store_ && !dirty_.contains(key)) dirty_.insert(e->first);
 }
 
 void Prefs::delete_all() {
+    ++changes_;
     keys_changed();
     values_.clear();
     dirty_.clear();
@@ -82,6 +84,7 @@ std::filesystem::path Prefs::keep_copy(std::string_view label) {
 }
 
 void Prefs::replace_all(const std::vector<PrefChange>& rows) {
+    ++changes_;
     if (store_) store_->replace_all(rows);
     keys_changed();
     values_.clear();
@@ -98,6 +101,7 @@ std::vector<std::pair<std::string, PrefValue>> Prefs::sorted() const {
 }
 
 void Prefs::attach(PrefsStore& store, Log* log) {
+    ++changes_;
     store_ = &store;
     log_ = log;
     dirty_.clear();

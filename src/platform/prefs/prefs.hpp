@@ -98,6 +98,9 @@ public:
     void flush_if_due(Clock::time_point now,
                       std::chrono::milliseconds interval = std::chrono::milliseconds(1000));
     std::uint64_t flush_count() const { return flush_count_; }
+    // How many times the saved state has changed (a value set to another, a key added, all
+    // removed or replaced): a reader that finds the count as it was may keep what it read.
+    std::uint64_t changes() const { return changes_; }
 
 private:
     struct Hash {
@@ -129,6 +132,7 @@ private:
     static constexpr int kRecentBits = 9; // the main screen reads some 280 keys a frame
     mutable std::array<Recent, std::size_t{1} << kRecentBits> recent_{};
     std::uint64_t key_changes_ = 1; // an empty slot never matches
+    std::uint64_t changes_ = 0;
     std::unordered_set<std::string, Hash, std::equal_to<>> dirty_;
     PrefsStore* store_ = nullptr;
     Log* log_ = nullptr;
