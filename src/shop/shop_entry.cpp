@@ -61,7 +61,7 @@ void ShopEntry::load_saved_state() {
 void ShopEntry::frame() {
     lock_below_level();
     set_info_text();
-    if (lvlitemku) lvlitemku->text = plain_integer(count);
+    count_shown_.show(lvlitemku, count, [this] { return plain_integer(count); });
     fill_price_bar();
 }
 

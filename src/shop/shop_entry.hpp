@@ -5,6 +5,7 @@
 
 #include "core/numbers.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/ui/shown_text.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -74,6 +75,7 @@ private:
     };
     std::optional<InfoInputs> info_made_from_;
     TextsSeen info_seen_;
+    ShownText<std::int32_t> count_shown_;
     std::string info_made_;
 };
 

@@ -28,8 +28,9 @@ void TuberLook::frame() {
     if (active_label && active_label->text) {
         if (active_label->active_self() != is_active) active_label->set_active(is_active);
         const auto language = language_of(prefs().get_int(keys::jezyk, 0));
-        if (language && active_label->text->text != kActive[static_cast<std::size_t>(*language)])
-            active_label->text->text = kActive[static_cast<std::size_t>(*language)];
+        label_shown_.show(
+            language ? active_label->text.get() : nullptr, language.value_or(Language::English),
+            [&] { return std::string(kActive[static_cast<std::size_t>(*language)]); });
     }
     // The purchase's own test (Level::KupPostac), so the colour never promises what it refuses.
     const bool payable =

@@ -4,7 +4,9 @@
 // button can be paid now (the level reached and the coins in hand: green; otherwise grey). The
 // buttons stay pressable either way: a refused purchase still says why.
 
+#include "core/numbers.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/ui/shown_text.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -32,6 +34,7 @@ public:
 
 private:
     Colour buy_tint_, choose_tint_; // the layout's
+    ShownText<Language> label_shown_;
 };
 
 } // namespace klipso

@@ -11,6 +11,7 @@
 #include "shop/shop_entry.hpp"
 #include "support/test_game.hpp"
 #include "tubers/level.hpp"
+#include "tubers/tuber_looks.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -25,6 +26,9 @@ TEST(TextsEachFrame, ATextWrittenOverIsPutBackOnTheNextFrame) {
     Click& click = play.component<Click>();
     const ItemSlot& item = play.component<itemek>().items[0];
     const Level& tuber = *play.scene().components_of<Level>().back();
+    TextElement* active_label = nullptr; // on the card of the Tuber playing
+    for (const TuberLook* look : play.scene().components_of<TuberLook>())
+        if (look->active_label) active_label = look->active_label->text.get();
     const std::vector<std::pair<const char*, TextElement*>> texts = {
         {"the coins", click.goldDisplay},
         {"the level", click.levelText},
@@ -36,6 +40,8 @@ TEST(TextsEachFrame, ATextWrittenOverIsPutBackOnTheNextFrame) {
         {"an upgrade's level", item.displaylvl},
         {"an upgrade's button", item.buttontext},
         {"a shop entry's card", play.component<ShopEntry>().itemInfo},
+        {"a shop entry's count", play.component<ShopEntry>().lvlitemku},
+        {"the playing Tuber's label", active_label},
         {"a crate's price", play.component<CratePurchase>().casekoszt},
         {"the notation's example", play.component<NotationChoice>().caption},
         {"the double coins' countdown", play.component<rewardads2>().czas},
