@@ -20,24 +20,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Whether every pixel of `region` of an ARGB surface has full alpha.
-bool fully_opaque(const SDL_Surface* s, SDL_Rect region) {
+// Whether every pixel of `region` of an ARGB surface has this alpha.
+bool all_alpha(const SDL_Surface* s, SDL_Rect region, Uint32 alpha) {
     for (int y = std::max(region.y, 0); y < std::min(region.y + region.h, s->h); ++y) {
         const auto* row =
             reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
         for (int x = std::max(region.x, 0); x < std::min(region.x + region.w, s->w); ++x)
-            if ((row[x] >> 24) != 0xff) return false;
-    }
-    return true;
-}
-
-// Whether every pixel of `region` of an ARGB surface has alpha 0.
-bool fully_clear(const SDL_Surface* s, SDL_Rect region) {
-    for (int y = std::max(region.y, 0); y < std::min(region.y + region.h, s->h); ++y) {
-        const auto* row =
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = std::max(region.x, 0); x < std::min(region.x + region.w, s->w); ++x)
-            if ((row[x] >> 24) != 0) return false;
+            if ((row[x] >> 24) != alpha) return false;
     }
     return true;
 }
@@ -212,7 +201,7 @@ void ImageCache::load(const std::string& sprite_id, Entry& e) {
     info.usable = true;
     info.width = p->w;
     info.height = p->h;
-    info.opaque = fully_opaque(p, {0, 0, p->w, p->h});
+    info.opaque = all_alpha(p, {0, 0, p->w, p->h}, 0xff);
     if (keepable && keeping_) kept_->keep_facts(file, {info.width, info.height, info.opaque});
     const Slices& slices = slices_of(file.parent_path());
     if (auto it = slices.insets.find(file.filename().string()); it != slices.insets.end()) {
@@ -223,8 +212,8 @@ void ImageCache::load(const std::string& sprite_id, Entry& e) {
         const int l = static_cast<int>(px.left), t = static_cast<int>(px.top);
         const SDL_Rect middle{l, t, p->w - l - static_cast<int>(px.right),
                               p->h - t - static_cast<int>(px.bottom)};
-        info.centre_opaque = fully_opaque(p, middle);
-        info.centre_clear = middle.w > 0 && middle.h > 0 && fully_clear(p, middle);
+        info.centre_opaque = all_alpha(p, middle, 0xff);
+        info.centre_clear = middle.w > 0 && middle.h > 0 && all_alpha(p, middle, 0);
     }
 }
 
