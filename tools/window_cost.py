@@ -136,15 +136,28 @@ def xdotool(env, *args):
                           text=True).stdout.split()
 
 
-def window_of(env, pid, timeout=20):
+def window_of(env, proc, log, timeout=20):
+    """The program's window; a program that ended or never showed one is reported with its
+    last words, so a failed run says why."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+        if proc.poll() is not None:
+            raise RuntimeError(f"{proc.args[0]} ended with {proc.returncode} before its window "
+                               f"showed{last_words(log)}")
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)],
                                env=env, capture_output=True, text=True).stdout.split()
         if found:
             return found[-1]
         time.sleep(0.05)
-    raise RuntimeError("the window never showed")
+    raise RuntimeError(f"the window of {proc.args[0]} never showed in {timeout} s"
+                       f"{last_words(log)}")
+
+
+def last_words(log, lines=5):
+    log.flush()
+    log.seek(0)
+    tail = log.read().decode(errors="replace").splitlines()[-lines:]
+    return "".join("\n  " + line for line in tail)
 
 
 def stop(proc):
@@ -177,10 +190,11 @@ def wheel_loop(env, wid, seconds):
 
 def measure(command, env, x, case, seconds):
     """CPU % of the program and the X server over `seconds`, PSS (MB) and threads at the end."""
-    proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    log = tempfile.TemporaryFile()
+    proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=log)
     driver = None
     try:
-        wid = window_of(env, proc.pid)
+        wid = window_of(env, proc, log)
         time.sleep(SETTLE)
         if case == "scrolling":  # once the game takes clicks: the menu slides in, then settles
             xdotool(env, "mousemove", "--window", wid, *map(str, UPGRADES_TAB), "click", "1")
@@ -200,6 +214,7 @@ def measure(command, env, x, case, seconds):
             driver.kill()
             driver.wait()
         stop(proc)
+        log.close()
     core = (t1 - t0) * TICKS / 100
     return (g1 - g0) / core, (x1 - x0) / core, pss, count
 
