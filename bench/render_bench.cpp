@@ -107,6 +107,8 @@ BENCHMARK(BM_BlankFrame)->Arg(0)->Arg(1)->ArgName("opengl")->Unit(benchmark::kMi
 void count_drawing(benchmark::State& state, WindowBench& w) {
     state.counters["draw_calls"] = w.front().painter().last_draw_calls();
     state.counters["redrawn"] = w.front().painter().last_redrawn();
+    state.counters["walked"] = static_cast<double>(w.front().painter().last_walked());
+    state.counters["reused"] = static_cast<double>(w.front().painter().last_reused());
 }
 
 // Drawing the main scene and presenting it, without running the game: what changed since the

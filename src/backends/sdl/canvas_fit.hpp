@@ -21,6 +21,7 @@ struct Affine {
     Affine operator*(const Affine& r) const; // r first, then this
     Affine inverse() const;
     bool axis_aligned() const { return b == 0.0f && c == 0.0f; }
+    friend bool operator==(const Affine&, const Affine&) = default;
 };
 
 // A rect in window pixels (y grows downwards).

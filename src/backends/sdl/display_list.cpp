@@ -600,6 +600,23 @@ SDL_Rect DisplayList::mesh_rect(const DrawOp& op) const {
             static_cast<int>(y1 - y0)};
 }
 
+void DisplayList::append(const DisplayList& other, std::size_t first, std::size_t count,
+                         std::size_t asked) {
+    asked_ += asked;
+    for (std::size_t i = first; i < first + count; ++i) {
+        DrawOp op = other.ops_[i];
+        if (op.kind == DrawOp::Kind::Mesh) {
+            const auto v = other.vertices_.begin() + op.first_vertex;
+            const auto k = other.indices_.begin() + op.first_index;
+            op.first_vertex = static_cast<int>(vertices_.size());
+            op.first_index = static_cast<int>(indices_.size());
+            vertices_.insert(vertices_.end(), v, v + op.vertex_count);
+            indices_.insert(indices_.end(), k, k + op.index_count);
+        }
+        ops_.push_back(op);
+    }
+}
+
 bool DisplayList::uses(const SDL_Texture* texture) const {
     return std::any_of(ops_.begin(), ops_.end(),
                        [texture](const DrawOp& op) { return op.texture == texture; });

@@ -3,8 +3,8 @@
 // source and destination, colour, blending, clip), so that two frames can be compared: where
 // their lists agree the pixels agree, and only the rest needs drawing again.
 //
-// Implements: recording fills, copies and triangle meshes; replaying them into a region; the
-// regions two lists differ in.
+// Implements: recording fills, copies and triangle meshes (or a run of another list's); replaying
+// them into a region; the regions two lists differ in.
 
 #include <SDL2/SDL.h>
 #include <cstdint>
@@ -61,6 +61,9 @@ public:
     // Indices count from the first of `vertices`.
     void mesh(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
               const std::vector<int>& indices, SDL_BlendMode blend, const SDL_Rect& clip);
+    // Ops `first` to `first + count` of `other` again, as they were recorded there (`asked` of
+    // them were asked for).
+    void append(const DisplayList& other, std::size_t first, std::size_t count, std::size_t asked);
 
     // The pixels op `i` sets whatever lay under them, on every renderer (empty: none surely).
     SDL_Rect overwritten(std::size_t i) const;

@@ -111,7 +111,22 @@ void ImageCache::release(SDL_Texture* texture) {
     if (!texture) return;
     if (watch_) watch_(texture);
     cells_.erase(texture);
+    marks_.erase(texture);
     SDL_DestroyTexture(texture);
+}
+
+SDL_Texture* ImageCache::marked(SDL_Texture* texture, std::uint64_t& stamp,
+                                const std::uint64_t& clock, const SDL_Texture* source) {
+    if (texture) marks_[texture] = {&stamp, &clock, source};
+    return texture;
+}
+
+bool ImageCache::drawn_again(const SDL_Texture* texture, const SDL_Texture*& source) {
+    const auto it = marks_.find(texture);
+    if (it == marks_.end()) return false;
+    *it->second.stamp = *it->second.clock;
+    source = it->second.source;
+    return true;
 }
 
 void ImageCache::drop_textures() {
@@ -221,7 +236,8 @@ SDL_Texture* ImageCache::texture(const std::string& sprite_id) {
     Entry& e = entry(sprite_id);
     e.texture_used = drawn_;
     if (e.texture || !e.info.usable) return e.texture;
-    if (SDL_Surface* p = pixels(e)) e.texture = upload(renderer_, p, SDL_ScaleModeLinear);
+    if (SDL_Surface* p = pixels(e))
+        e.texture = marked(upload(renderer_, p, SDL_ScaleModeLinear), e.texture_used, drawn_);
     return e.texture;
 }
 
@@ -258,7 +274,7 @@ SDL_Texture* ImageCache::shrunk(const std::string& sprite_id, int width, int hei
     if (!e.info.usable || width <= 0 || height <= 0) return nullptr;
     if ((copy.texture = kept_copy(e, width, height))) {
         copy.bytes = std::size_t(width) * std::size_t(height) * 4;
-        return copy.texture;
+        return marked(copy.texture, copy.last_used, drawn_);
     }
     if (SDL_Surface* p = pixels(e)) {
         ++e.sizes_made;
@@ -272,7 +288,7 @@ SDL_Texture* ImageCache::shrunk(const std::string& sprite_id, int width, int hei
             kept_->keep_copy(e.file, width, height, small->pixels, small->pitch);
         SDL_FreeSurface(small);
     }
-    return copy.texture;
+    return marked(copy.texture, copy.last_used, drawn_);
 }
 
 // The copy as an earlier run made it, from the same file; nullptr when none is kept.
@@ -321,7 +337,7 @@ SDL_Texture* ImageCache::turned(const std::string& sprite_id, int size, int step
         copy.texture = turn(source, size, step);
     const int side = turned_side(size, step);
     if (copy.texture) copy.bytes = std::size_t(side) * std::size_t(side) * 4;
-    return copy.texture;
+    return marked(copy.texture, copy.last_used, drawn_);
 }
 
 // Turned once with smoothing, so the copy is as clean as the shrunk one it comes from.
@@ -385,7 +401,7 @@ SDL_Texture* ImageCache::solid(std::uint32_t rgb) {
     SDL_UpdateTexture(copy.texture, nullptr, pixels.data(), kRow * 4);
     SDL_SetTextureBlendMode(copy.texture, SDL_BLENDMODE_BLEND);
     copy.bytes = pixels.size() * 4;
-    return copy.texture;
+    return marked(copy.texture, copy.last_used, drawn_);
 }
 
 SDL_Texture* ImageCache::tinted(SDL_Texture* source, SDL_Color c) {
@@ -410,7 +426,7 @@ SDL_Texture* ImageCache::tinted(SDL_Texture* source, SDL_Color c) {
     if (!copy.texture) return nullptr;
     SDL_SetTextureScaleMode(copy.texture, sampling); // scaled as its source would have been
     copy.bytes = std::size_t(w) * std::size_t(h) * 4;
-    return copy.texture;
+    return marked(copy.texture, copy.last_used, paints_, source);
 }
 
 // A copy not drawn by the last paint is in no kept frame: one of a fade that moved on, or of a
@@ -461,7 +477,7 @@ SDL_Texture* ImageCache::composed(const std::string& sprite_id, const std::vecto
     if (SDL_Texture* source = texture(sprite_id))
         copy.texture = compose(source, parts, width, height);
     if (copy.texture) copy.bytes = std::size_t(width) * std::size_t(height) * 4;
-    return copy.texture;
+    return marked(copy.texture, copy.last_used, drawn_);
 }
 
 // The parts are copied as they are, alpha and all: the panel is blended and tinted when drawn,

@@ -41,6 +41,8 @@ public:
     // draw it.
     bool keep();
     const Damage& damage() const { return damage_; }
+    // The list the last show drew (and keeps).
+    const DisplayList& last_shown() const { return kept_; }
     // Everything is drawn again next time (the renderer lost what its targets held, or the
     // window's surface was made anew).
     void invalidate() { valid_ = false; }

@@ -85,7 +85,7 @@ const Damage& ScenePainter::paint(Scene& scene, const CanvasFit& fit, const Pain
     reduced_motion_ = scene.reduced_motion();
     const PaintSettings settings{fit,          palette_,        reduced_motion_,
                                  options.bars, options.focused, options.caret_visible};
-    kept_last_ = inputs_.unchanged(scene, settings) && retained_.keep();
+    kept_last_ = inputs_.compare(scene, settings) && retained_.keep();
     if (kept_last_) return retained_.damage();
     images_.begin_paint();
     State root;
@@ -98,6 +98,11 @@ const Damage& ScenePainter::paint(Scene& scene, const CanvasFit& fit, const Pain
         decode_ahead(scene, root);
         walk_from_root(scene, root, false, settings);
     }
+    // What this paint drew, and for which parts, is what the next one may draw again.
+    inputs_.end();
+    targets_before_ = targets_;
+    fills_before_ = fills_;
+    std::swap(drawn_, drawn_before_);
     draw_calls_ = static_cast<int>(list_.size());
     return retained_.show(list_);
 }
@@ -150,9 +155,17 @@ void ScenePainter::walk_from_root(Scene& scene, const State& root, bool may_stop
     targets_.clear();
     fills_.clear();
     list_.clear();
+    drawn_.clear();
+    path_.clear();
+    walked_ = reused_ = 0;
     clear(scene);
     set_clip(root.clip);
-    walk(scene.root(), root);
+    walk(scene.root(), root, inputs_.earlier_root(scene));
+}
+
+void ScenePainter::forget_targets() {
+    targets_.clear();
+    inputs_.forget(); // the last paint's targets are gone with them
 }
 
 void ScenePainter::gather_images(const SceneObject& o, const Box& box, const State& s) {
@@ -199,13 +212,19 @@ Affine ScenePainter::local_transform(const SceneObject& o, const Box& box) const
            Affine::translate({-pivot.x, -pivot.y});
 }
 
-void ScenePainter::walk(SceneObject& o, const State& parent) {
+void ScenePainter::walk(SceneObject& o, const State& parent, std::size_t earlier) {
     if (met_new_art_) return;
+    if (!gathering_ && reuse(o, parent, earlier)) return;
     const std::size_t record = gathering_ ? PaintInputs::kNoRecord : inputs_.look(o);
     if (stops_walk(o)) return;
     const Slack outer_slack = std::exchange(slack_, {-kFarShift, kFarShift, 0, 0});
-    const std::size_t asked = list_.asked();
-    const Box box = handle_box(o, parent.box ? o.box_within(*parent.box) : o.box(), parent);
+    const Started started{list_.size(), list_.asked(), targets_.size(), fills_.size(), clip_};
+    const std::size_t asked = started.asked;
+    if (!gathering_) {
+        ++walked_;
+        path_.push_back({&o, true});
+    }
+    const Box box = box_of(o, parent);
     State s = parent;
     s.box = &box;
     // A list's rows are the scroll view's children, or the children of its one content panel; a
@@ -221,7 +240,11 @@ void ScenePainter::walk(SceneObject& o, const State& parent) {
     if (gathering_) {
         if (s.alpha > 0.002f) gather_images(o, box, s);
     } else {
-        if (o.slider && o.slider->fill) fills_.emplace_back(o.slider->fill, o.slider->fraction());
+        if (o.slider && o.slider->fill)
+            fills_.push_back({o.slider->fill, o.slider->fraction(), &o});
+        if (const Fill* f = fill_of(o)) leans_on(f->slider);
+        if (const SceneObject* up = o.parent(); up && up->slider && up->slider->handle == &o)
+            leans_on(up);
         if (s.alpha > 0.002f) {
             draw_image(o, box, s);
             draw_slider_parts(o, box, s);
@@ -239,18 +262,110 @@ void ScenePainter::walk(SceneObject& o, const State& parent) {
         s.clip = s.clip.intersect(bounds(transform_box(s.m, box)));
         set_clip(s.clip);
     }
+    std::size_t cursor = PaintInputs::kNoRecord;
     for (std::size_t i = 0; i < o.children().size(); ++i) {
         SceneObject& child = *o.children()[i];
+        const std::size_t child_earlier =
+            gathering_ ? PaintInputs::kNoRecord : inputs_.earlier_child(earlier, cursor, child);
         if (children_are_rows && scrolled_out(child, s)) {
             if (!gathering_) inputs_.culled(child);
             continue;
         }
-        walk(child, s);
+        walk(child, s, child_earlier);
     }
     if (o.scroll && o.scroll->indicator && !gathering_ && s.alpha > 0.002f)
         draw_scroll_indicator(o, box, s);
     if (clips) set_clip(outer);
-    if (!gathering_) end_slack(record, parent, asked, outer_slack);
+    if (gathering_) return;
+    const Slack below = slack_;
+    end_slack(record, parent, asked, outer_slack);
+    const bool reusable = path_.back().reusable;
+    path_.pop_back();
+    remember(record, parent, box, started, below, reusable);
+    inputs_.looked_below(record);
+}
+
+// The parts above `o` (the object under way) up to `slider` draw what `slider`'s value says,
+// read outside them: none of them is drawn again as it was. (The slider's own part holds it.)
+void ScenePainter::leans_on(const SceneObject* slider) {
+    for (auto it = path_.rbegin(); it != path_.rend() && it->object != slider; ++it)
+        it->reusable = false;
+}
+
+void ScenePainter::remember(std::size_t record, const State& parent, const Box& box,
+                            const Started& at, const Slack& below, bool reusable) {
+    if (record == PaintInputs::kNoRecord) return;
+    if (drawn_.size() <= record) drawn_.resize(record + 1);
+    Drawn& d = drawn_[record];
+    d.reusable = reusable && !met_new_art_;
+    d.under = parent;
+    d.under.box = nullptr;
+    d.box = box;
+    d.clip = at.clip;
+    d.first_op = at.op;
+    d.ops = list_.size() - at.op;
+    d.asked = list_.asked() - at.asked;
+    d.first_target = at.target;
+    d.targets = targets_.size() - at.target;
+    d.first_fill = at.fill;
+    d.fills = fills_.size() - at.fill;
+    d.slack = below;
+}
+
+bool ScenePainter::same_state(const Drawn& d, const SceneObject& o, const State& parent) const {
+    const State& u = d.under;
+    return u.m == parent.m && u.alpha == parent.alpha && u.dimmed == parent.dimmed &&
+           u.clip == parent.clip && u.list_content_next == parent.list_content_next &&
+           SDL_RectEquals(&d.clip, &clip_) && d.box == box_of(o, parent);
+}
+
+// A part that reads as the last paint read it, under the state it was walked under then, gets
+// what that paint drew for it: its ops, hit targets, slider fills, records and slack.
+bool ScenePainter::reuse(const SceneObject& o, const State& parent, std::size_t earlier) {
+    if (earlier >= drawn_before_.size() || !inputs_.same_as_before(earlier)) return false;
+    const Drawn& d = drawn_before_[earlier];
+    const DisplayList& last = retained_.last_shown();
+    if (!d.reusable || !same_state(d, o, parent) || d.first_op + d.ops > last.size() ||
+        d.first_target + d.targets > targets_before_.size() ||
+        d.first_fill + d.fills > fills_before_.size())
+        return false;
+    const Started now{list_.size(), list_.asked(), targets_.size(), fills_.size(), clip_};
+    list_.append(last, d.first_op, d.ops, d.asked);
+    const SDL_Texture* touched = nullptr;
+    for (std::size_t i = d.first_op; i < d.first_op + d.ops; ++i)
+        if (const SDL_Texture* t = last.ops()[i].texture; t && t != touched) touch(touched = t);
+    const auto run = [](const auto& from, std::size_t first, std::size_t count, auto& to) {
+        to.insert(to.end(), from.begin() + static_cast<std::ptrdiff_t>(first),
+                  from.begin() + static_cast<std::ptrdiff_t>(first + count));
+    };
+    run(targets_before_, d.first_target, d.targets, targets_);
+    run(fills_before_, d.first_fill, d.fills, fills_);
+    const std::size_t record = inputs_.carry(earlier);
+    if (record != PaintInputs::kNoRecord) {
+        const std::size_t count = inputs_.end_of(record) - record;
+        if (drawn_.size() < record + count) drawn_.resize(record + count);
+        for (std::size_t k = 0; k < count && earlier + k < drawn_before_.size(); ++k) {
+            Drawn moved = drawn_before_[earlier + k];
+            moved.first_op = moved.first_op - d.first_op + now.op;
+            moved.first_target = moved.first_target - d.first_target + now.target;
+            moved.first_fill = moved.first_fill - d.first_fill + now.fill;
+            drawn_[record + k] = moved;
+        }
+    }
+    slack_.lo = std::max(slack_.lo, d.slack.lo);
+    slack_.hi = std::min(slack_.hi, d.slack.hi);
+    slack_.snapped += d.slack.snapped;
+    slack_.fixed += d.slack.fixed;
+    ++reused_;
+    return true;
+}
+
+// Drawn again without a look-up, a texture still counts as drawn for the cache that holds it.
+void ScenePainter::touch(const SDL_Texture* texture) {
+    if (texts_.drawn_again(texture)) return;
+    const SDL_Texture* source = nullptr;
+    if (images_.drawn_again(texture, source) && source && !texts_.drawn_again(source))
+        images_.drawn_again(source, source);
 }
 
 // What `o` (recorded at `record`) and all below it drew since `asked` ops: when all of it was art
@@ -268,6 +383,11 @@ void ScenePainter::end_slack(std::size_t record, const State& parent, std::size_
     outer.snapped += below.snapped;
     outer.fixed += below.fixed;
     slack_ = outer;
+}
+
+// Where `o` stands in its parent (its rect, the parent's scroll, a slider's value for its handle).
+Box ScenePainter::box_of(const SceneObject& o, const State& parent) const {
+    return handle_box(o, parent.box ? o.box_within(*parent.box) : o.box(), parent);
 }
 
 // A slider's handle stands where the value is along the slider (its parent).
@@ -326,9 +446,9 @@ bool ScenePainter::at_rest(const Affine& m) const {
            std::abs(m.d + fit_.scale) < 1e-4f;
 }
 
-const float* ScenePainter::fill_fraction(const SceneObject& o) const {
-    for (const auto& [object, fraction] : fills_)
-        if (object == &o) return &fraction;
+const ScenePainter::Fill* ScenePainter::fill_of(const SceneObject& o) const {
+    for (const Fill& f : fills_)
+        if (f.fill == &o) return &f;
     return nullptr;
 }
 
@@ -338,7 +458,8 @@ void ScenePainter::draw_image(const SceneObject& o, const Box& whole, const Stat
     const Colour tint = palette_ ? palette_->tint(im.sprite, im.tint) : im.tint;
     const Sprite& sprite = palette_ ? palette_->sprite(im.sprite) : im.sprite;
     Box box = whole;
-    const float* fraction = fill_fraction(o);
+    const Fill* fill = fill_of(o);
+    const float* fraction = fill ? &fill->fraction : nullptr;
     if (fraction) {
         if (*fraction <= 0.0f) return;
         box.x_max = box.x_min + box.width() * *fraction;
@@ -557,6 +678,8 @@ ScenePainter::ScenePainter(SDL_Renderer* renderer, TextCache& texts, ImageCache&
     const auto forget = [this](const SDL_Texture* t) {
         retained_.forget(t);
         images_.source_released(t);
+        // The last paint's ops would name a texture that is gone: none of them is drawn again.
+        if (retained_.last_shown().uses(t)) inputs_.forget();
     };
     texts_.watch_releases(forget);
     images_.watch_releases(forget);
@@ -569,6 +692,7 @@ ScenePainter::~ScenePainter() {
 }
 
 void ScenePainter::renderer_reset(bool textures) {
+    inputs_.forget();
     if (textures) {
         texts_.clear();
         images_.drop_textures();

@@ -3,7 +3,9 @@
 // pointer can hit. Poses (offset, scale, alpha, rotation) and rect scales multiply down the
 // hierarchy; hidden objects and disabled canvases hide their subtree; scroll views clip their
 // children; buttons that cannot be pressed draw dimmed. A frame is recorded as a display list and
-// the retained frame draws only where it differs from the last one.
+// the retained frame draws only where it differs from the last one. A part of the scene that
+// reads as the last paint read it, under the same transform, fade, dimming and clip, is not
+// walked again: its ops and hit targets are those the last paint made for it.
 //
 // Implements: camera background (and the bars of a letterboxed canvas), images (tint, nine-slice,
 // preserve aspect, placeholder), texts (through the text cache, sharp at the window's pixel scale),
@@ -55,7 +57,12 @@ public:
     bool kept_last() const { return kept_last_; }
     // What the last paint drew that the pointer can hit, in draw order.
     const std::vector<HitTarget>& targets() const { return targets_; }
-    void forget_targets() { targets_.clear(); }
+    void forget_targets();
+    // The next paint walks the whole scene, taking nothing from the last one.
+    void forget_last_paint() { inputs_.forget(); }
+    // Objects the last paint walked, and those of them it took whole from the paint before.
+    std::size_t last_walked() const { return walked_; }
+    std::size_t last_reused() const { return reused_; }
     // Draw calls a whole frame takes, and those the last paint drew (the rest was kept).
     int last_draw_calls() const { return draw_calls_; }
     int last_redrawn() const { return retained_.last_redrawn(); }
@@ -73,7 +80,10 @@ private:
         const Box* box = nullptr;       // the object's own box, for its children
         bool list_content_next = false; // the child walked next is a list's content panel
     };
-    void walk(SceneObject& o, const State& parent);
+    void walk(SceneObject& o, const State& parent, std::size_t earlier = PaintInputs::kNoRecord);
+    bool reuse(const SceneObject& o, const State& parent, std::size_t earlier);
+    Box box_of(const SceneObject& o, const State& parent) const;
+    void touch(const SDL_Texture* texture);
     void walk_from_root(Scene& scene, const State& root, bool may_stop,
                         const PaintSettings& settings);
     void decode_ahead(Scene& scene, const State& root);
@@ -122,7 +132,8 @@ private:
     void clear(const Scene& scene);
     void flush(SDL_Texture* texture, SDL_BlendMode blend);
     SDL_Color shade(Colour c, const State& s) const;
-    const float* fill_fraction(const SceneObject& o) const;
+    struct Fill;
+    const Fill* fill_of(const SceneObject& o) const;
     Box handle_box(const SceneObject& o, Box box, const State& parent) const;
 
     SDL_Renderer* renderer_;
@@ -133,8 +144,14 @@ private:
     const Palette* palette_ = nullptr; // the scene's, for the paint under way
     bool reduced_motion_ = false;      // the scene's: fades only, no particles
     std::vector<HitTarget> targets_;
-    std::vector<std::pair<const SceneObject*, float>> fills_; // slider fills seen this frame
-    DisplayList list_;                                        // this frame's draw calls
+    // A slider's fill seen this frame: drawn cut to the slider's value.
+    struct Fill {
+        const SceneObject* fill;
+        float fraction;
+        const SceneObject* slider;
+    };
+    std::vector<Fill> fills_;
+    DisplayList list_; // this frame's draw calls
     RetainedFrame retained_;
     PaintInputs inputs_; // what the last paint read, to know the next would draw the same
     // How far along x, in window pixels, what the walk drew below the object under way could
@@ -146,6 +163,38 @@ private:
     };
     Slack slack_;
     void end_slack(std::size_t record, const State& parent, std::size_t asked, Slack outer);
+    // What the walk drew for an object and all below it (by its record), and under what state:
+    // a later paint that finds the part reading the same under the same state draws these again.
+    struct Drawn {
+        bool reusable = false;
+        State under; // the parent's, but for its box: the object's own `box` stands for it
+        Box box;
+        SDL_Rect clip{0, 0, 0, 0};
+        std::size_t first_op = 0, ops = 0, asked = 0;
+        std::size_t first_target = 0, targets = 0;
+        std::size_t first_fill = 0, fills = 0;
+        Slack slack;
+    };
+    struct Started {
+        std::size_t op, asked, target, fill;
+        SDL_Rect clip;
+    };
+    void remember(std::size_t record, const State& parent, const Box& box, const Started& at,
+                  const Slack& below, bool reusable);
+    bool same_state(const Drawn& d, const SceneObject& o, const State& parent) const;
+    // The objects being walked, from the root down, and whether the part each heads may be drawn
+    // again as it is (not when it holds a slider's fill or handle whose slider lies above it:
+    // those move with a value read outside the part).
+    struct OnPath {
+        const SceneObject* object;
+        bool reusable;
+    };
+    std::vector<OnPath> path_;
+    void leans_on(const SceneObject* slider);
+    std::vector<Drawn> drawn_, drawn_before_;
+    std::vector<HitTarget> targets_before_;
+    std::vector<Fill> fills_before_;
+    std::size_t walked_ = 0, reused_ = 0;
     bool kept_last_ = false;
     bool may_stop_for_new_art_ = false; // this walk stops at art that would decode
     bool met_new_art_ = false;          // ...and it did

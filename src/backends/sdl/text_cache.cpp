@@ -197,7 +197,15 @@ TextCache::~TextCache() {
 void TextCache::release(SDL_Texture* texture) {
     if (!texture) return;
     if (watch_) watch_(texture);
+    by_texture_.erase(texture);
     SDL_DestroyTexture(texture);
+}
+
+bool TextCache::drawn_again(const SDL_Texture* texture) {
+    const auto it = by_texture_.find(texture);
+    if (it == by_texture_.end()) return false;
+    it->second->last_used = frame_;
+    return true;
 }
 
 void TextCache::clear() {
@@ -226,7 +234,9 @@ const TextTexture* TextCache::get(const TextKey& key) {
         }
     }
     // A text that failed is remembered too, so it is not retried on every frame.
-    return &entries_.emplace(key, entry).first->second;
+    TextTexture* kept = &entries_.emplace(key, entry).first->second;
+    if (kept->texture) by_texture_[kept->texture] = kept;
+    return kept;
 }
 
 SDL_Surface* TextCache::rasterise(const TextKey& key) {

@@ -45,6 +45,7 @@ struct Box {
     bool contains(Vec2 p) const {
         return p.x >= x_min && p.x <= x_max && p.y >= y_min && p.y <= y_max;
     }
+    friend bool operator==(const Box&, const Box&) = default;
 };
 
 enum class HAlign : std::uint8_t { Left, Center, Right };

@@ -395,10 +395,12 @@ SDL_Rect output_of(WindowGame& w) {
     return {0, 0, width, height};
 }
 
-// The frame drawn whole again, every op. (Into the kept texture, as always: OpenGL breaks ties
-// at pixel centres between a texture and the window a little differently.)
+// The frame drawn whole again, every op, from a walk of the whole scene. (Into the kept texture,
+// as always: OpenGL breaks ties at pixel centres between a texture and the window a little
+// differently.)
 std::vector<Uint8> drawn_whole(WindowGame& w) {
     w.front().painter().retained().invalidate();
+    w.front().painter().forget_last_paint();
     w.front().draw();
     return read_pixels(w.front().window().renderer(), output_of(w));
 }
@@ -613,7 +615,12 @@ TEST_P(OnBothRenderers, OnlyChangedFramesArePresentedAndOnlyWhereTheyChanged) {
         }
         ASSERT_EQ(differing(screen.pixels(), drawn_whole(w())), 0u) << "tap " << i;
     }
-    w().frames(120); // the taps' particles and texts settle
+    // The taps' particles and texts settle: the frames where the last of them go show the
+    // parts around them as they were.
+    for (int i = 0; i < 120; ++i) {
+        w().frames(1);
+        ASSERT_EQ(differing(screen.pixels(), drawn_whole(w())), 0u) << "settling, frame " << i;
+    }
     const int settled = screen.whole_presents;
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -801,6 +808,34 @@ TEST_P(OnBothRenderers, ParticlesDrawnAgainCloseTogetherArePresentedAsFewRects) 
         }
     }
     EXPECT_GT(particle_frames, 12) << "the particles did not fly";
+}
+
+// Taps keep the frame moving (their particles, the texts they change) for longer than the caches
+// keep what is not drawn: the parts of the screen they leave as they were (a dimmed button among
+// them) are not walked again but drawn with what the last paint drew for them, still count as
+// drawn, and so keep their textures: no frame is drawn whole again, and the screen is what
+// drawing the whole scene gives.
+TEST_P(OnBothRenderers, PartsATapLeavesAsTheyWereAreDrawnAgainAndKeepTheirTextures) {
+    w().play().component<movingtlo>().speed = 0.0f;
+    w().play().object("TabBar/UpgradeTab").button->interactable = false; // dimmed: a tinted copy
+    Screen screen(w());
+    w().frames(3);
+    sdl::ScenePainter& painter = w().front().painter();
+    EXPECT_EQ(differing(screen.pixels(), drawn_whole(w())), 0u);
+    const std::size_t every_object = painter.last_walked();
+    const SDL_Rect all = output_of(w());
+    const int frames = static_cast<int>(sdl::TextCache::kKeepFrames + 2 * 60);
+    for (int frame = 0; frame < frames; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        if (frame % 6 == 0) w().play().press("Clicked");
+        w().frames(1);
+        ASSERT_LT(painter.retained().last_redrawn_pixels(),
+                  static_cast<long long>(all.w) * all.h / 4);
+        if (painter.kept_last()) continue;
+        ASSERT_GT(painter.last_reused(), 0u);
+        ASSERT_LT(painter.last_walked(), every_object / 4);
+    }
+    EXPECT_EQ(differing(screen.pixels(), drawn_whole(w())), 0u);
 }
 
 // A frame around a clear middle (the video's frame over the Tuber and its particles) leaves what
