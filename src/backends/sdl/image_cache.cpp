@@ -111,22 +111,7 @@ void ImageCache::release(SDL_Texture* texture) {
     if (!texture) return;
     if (watch_) watch_(texture);
     cells_.erase(texture);
-    marks_.erase(texture);
     SDL_DestroyTexture(texture);
-}
-
-SDL_Texture* ImageCache::marked(SDL_Texture* texture, std::uint64_t& stamp,
-                                const std::uint64_t& clock, const SDL_Texture* source) {
-    if (texture) marks_[texture] = {&stamp, &clock, source};
-    return texture;
-}
-
-bool ImageCache::drawn_again(const SDL_Texture* texture, const SDL_Texture*& source) {
-    const auto it = marks_.find(texture);
-    if (it == marks_.end()) return false;
-    *it->second.stamp = *it->second.clock;
-    source = it->second.source;
-    return true;
 }
 
 void ImageCache::drop_textures() {
@@ -236,8 +221,7 @@ SDL_Texture* ImageCache::texture(const std::string& sprite_id) {
     Entry& e = entry(sprite_id);
     e.texture_used = drawn_;
     if (e.texture || !e.info.usable) return e.texture;
-    if (SDL_Surface* p = pixels(e))
-        e.texture = marked(upload(renderer_, p, SDL_ScaleModeLinear), e.texture_used, drawn_);
+    if (SDL_Surface* p = pixels(e)) e.texture = upload(renderer_, p, SDL_ScaleModeLinear);
     return e.texture;
 }
 
@@ -274,7 +258,7 @@ SDL_Texture* ImageCache::shrunk(const std::string& sprite_id, int width, int hei
     if (!e.info.usable || width <= 0 || height <= 0) return nullptr;
     if ((copy.texture = kept_copy(e, width, height))) {
         copy.bytes = std::size_t(width) * std::size_t(height) * 4;
-        return marked(copy.texture, copy.last_used, drawn_);
+        return copy.texture;
     }
     if (SDL_Surface* p = pixels(e)) {
         ++e.sizes_made;
@@ -288,7 +272,7 @@ SDL_Texture* ImageCache::shrunk(const std::string& sprite_id, int width, int hei
             kept_->keep_copy(e.file, width, height, small->pixels, small->pitch);
         SDL_FreeSurface(small);
     }
-    return marked(copy.texture, copy.last_used, drawn_);
+    return copy.texture;
 }
 
 // The copy as an earlier run made it, from the same file; nullptr when none is kept.
@@ -337,7 +321,7 @@ SDL_Texture* ImageCache::turned(const std::string& sprite_id, int size, int step
         copy.texture = turn(source, size, step);
     const int side = turned_side(size, step);
     if (copy.texture) copy.bytes = std::size_t(side) * std::size_t(side) * 4;
-    return marked(copy.texture, copy.last_used, drawn_);
+    return copy.texture;
 }
 
 // Turned once with smoothing, so the copy is as clean as the shrunk one it comes from.
@@ -401,7 +385,7 @@ SDL_Texture* ImageCache::solid(std::uint32_t rgb) {
     SDL_UpdateTexture(copy.texture, nullptr, pixels.data(), kRow * 4);
     SDL_SetTextureBlendMode(copy.texture, SDL_BLENDMODE_BLEND);
     copy.bytes = pixels.size() * 4;
-    return marked(copy.texture, copy.last_used, drawn_);
+    return copy.texture;
 }
 
 SDL_Texture* ImageCache::tinted(SDL_Texture* source, SDL_Color c) {
@@ -426,7 +410,7 @@ SDL_Texture* ImageCache::tinted(SDL_Texture* source, SDL_Color c) {
     if (!copy.texture) return nullptr;
     SDL_SetTextureScaleMode(copy.texture, sampling); // scaled as its source would have been
     copy.bytes = std::size_t(w) * std::size_t(h) * 4;
-    return marked(copy.texture, copy.last_used, paints_, source);
+    return copy.texture;
 }
 
 // A copy not drawn by the last paint is in no kept frame: one of a fade that moved on, or of a
@@ -435,10 +419,18 @@ void ImageCache::begin_paint() {
     drop_tinted_of_released();
     ++paints_;
     std::erase_if(tinted_, [this](auto& kv) {
-        if (kv.second.last_used + 1 >= paints_) return false;
+        if (kv.second.last_used + 1 >= paints_ || shown(kv.second.texture)) return false;
         release(kv.second.texture);
         return true;
     });
+}
+
+bool ImageCache::tint_shown(const SDL_Texture* source, const Shown& shown) const {
+    if (!shown) return false;
+    for (auto it = tinted_.lower_bound({source, 0});
+         it != tinted_.end() && it->first.first == source; ++it)
+        if (shown(it->second.texture)) return true;
+    return false;
 }
 
 void ImageCache::source_released(const SDL_Texture* source) {
@@ -477,7 +469,7 @@ SDL_Texture* ImageCache::composed(const std::string& sprite_id, const std::vecto
     if (SDL_Texture* source = texture(sprite_id))
         copy.texture = compose(source, parts, width, height);
     if (copy.texture) copy.bytes = std::size_t(width) * std::size_t(height) * 4;
-    return marked(copy.texture, copy.last_used, drawn_);
+    return copy.texture;
 }
 
 // The parts are copied as they are, alpha and all: the panel is blended and tinted when drawn,
@@ -602,7 +594,8 @@ void ImageCache::end_frame(bool drawn) {
     // Large art is drawn at its own size only while it moves or turns (a panel popping up): that
     // texture is not kept once it rests.
     for (auto& [id, e] : images_)
-        if (e.texture && large(e.info) && e.texture_used + kKeepFrames < drawn_) {
+        if (e.texture && large(e.info) && e.texture_used + kKeepFrames < drawn_ &&
+            !shown(e.texture)) {
             release(e.texture);
             e.texture = nullptr;
         }
@@ -618,7 +611,7 @@ void ImageCache::end_frame(bool drawn) {
         bytes += copy.bytes;
     if (bytes <= kCopyBudget) return;
     const auto stale = [this](auto& kv) {
-        if (kv.second.last_used + kKeepFrames >= drawn_) return false;
+        if (kv.second.last_used + kKeepFrames >= drawn_ || shown(kv.second.texture)) return false;
         release(kv.second.texture);
         return true;
     };

@@ -10,8 +10,8 @@
 //
 // Implements: textures by sprite id, PNG and SVG, shrunk copies (and where they are of one
 // colour) and turned ones (particles), nine-slice insets in interface units and composed panels,
-// tinted copies of any texture, textures drawn again without a look-up, opacity (opaque art is
-// drawn without blending), the one-message-per-file rule, dropping every texture after a renderer
+// tinted copies of any texture, keeping what the kept frame shows, opacity (opaque art is drawn
+// without blending), the one-message-per-file rule, dropping every texture after a renderer
 // reset, a watch on every texture let go.
 
 #include "backends/sdl/display_list.hpp"
@@ -128,10 +128,13 @@ public:
     // until the next such ask (an empty one lets them all go).
     void decode_for_later(const std::vector<std::string>& sprite_ids);
     bool decodes_ahead() const { return decoder_ != nullptr; }
-    // A paint drew `texture` again as the last paint drew it, without looking it up: it counts
-    // as drawn, as a look-up would. False when it is not one of this cache's textures. A tinted
-    // copy names its `source`, which counts as drawn too (it may be a text's texture).
-    bool drawn_again(const SDL_Texture* texture, const SDL_Texture*& source);
+    // What the kept frame shows (itself, or through a tinted copy) is never let go, however long
+    // since it was looked up (a paint draws a part that did not change with the ops it drew for
+    // it before, without look-ups).
+    using Shown = std::function<bool(const SDL_Texture*)>;
+    void keep_shown(Shown shown) { shown_ = std::move(shown); }
+    // Whether `shown` holds for a tinted copy of `source`.
+    bool tint_shown(const SDL_Texture* source, const Shown& shown) const;
     // Called once a frame; `drawn` is false for a frame kept as it was, which ages no texture
     // (the kept frame still shows them) but still lets decoded pixels go.
     void end_frame(bool drawn = true);
@@ -278,20 +281,13 @@ private:
     std::unordered_map<const SDL_Texture*, FlatCells> cells_; // of the shrunk copies
     std::unordered_map<PanelKey, Copy, PanelKeyHash, PanelKeyEqual> composed_;
     std::vector<int> places_; // a panel's key as it is looked up
-    // What a look-up marks a texture with (a stamp set from a clock), by texture.
-    struct Mark {
-        std::uint64_t* stamp;
-        const std::uint64_t* clock;
-        const SDL_Texture* source; // of a tinted copy
-    };
-    std::unordered_map<const SDL_Texture*, Mark> marks_;
-    SDL_Texture* marked(SDL_Texture* texture, std::uint64_t& stamp, const std::uint64_t& clock,
-                        const SDL_Texture* source = nullptr);
     std::uint64_t frame_ = 0; // every frame: decoded pixels go a few frames after their last use
     std::uint64_t drawn_ = 0; // drawn frames: textures and copies go after kKeepFrames of them
     std::size_t holding_pixels_ = 0; // entries with decoded pixels (most frames there are none)
     std::size_t decodes_ = 0;
     ReleaseWatch watch_;
+    Shown shown_;
+    bool shown(const SDL_Texture* texture) const { return shown_ && shown_(texture); }
 };
 
 } // namespace klipso::sdl

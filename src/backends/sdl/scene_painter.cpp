@@ -331,9 +331,6 @@ bool ScenePainter::reuse(const SceneObject& o, const State& parent, std::size_t 
         return false;
     const Started now{list_.size(), list_.asked(), targets_.size(), fills_.size(), clip_};
     list_.append(last, d.first_op, d.ops, d.asked);
-    const SDL_Texture* touched = nullptr;
-    for (std::size_t i = d.first_op; i < d.first_op + d.ops; ++i)
-        if (const SDL_Texture* t = last.ops()[i].texture; t && t != touched) touch(touched = t);
     const auto run = [](const auto& from, std::size_t first, std::size_t count, auto& to) {
         to.insert(to.end(), from.begin() + static_cast<std::ptrdiff_t>(first),
                   from.begin() + static_cast<std::ptrdiff_t>(first + count));
@@ -358,14 +355,6 @@ bool ScenePainter::reuse(const SceneObject& o, const State& parent, std::size_t 
     slack_.fixed += d.slack.fixed;
     ++reused_;
     return true;
-}
-
-// Drawn again without a look-up, a texture still counts as drawn for the cache that holds it.
-void ScenePainter::touch(const SDL_Texture* texture) {
-    if (texts_.drawn_again(texture)) return;
-    const SDL_Texture* source = nullptr;
-    if (images_.drawn_again(texture, source) && source && !texts_.drawn_again(source))
-        images_.drawn_again(source, source);
 }
 
 // What `o` (recorded at `record`) and all below it drew since `asked` ops: when all of it was art
@@ -684,11 +673,22 @@ ScenePainter::ScenePainter(SDL_Renderer* renderer, TextCache& texts, ImageCache&
     texts_.watch_releases(forget);
     images_.watch_releases(forget);
     retained_.know_cells([this](const SDL_Texture* t) { return images_.flat_cells(t); });
+    // Parts drawn again as they were look nothing up: what the kept frame shows stays, and so
+    // do the textures its tinted copies are made from.
+    const auto shown = [this](const SDL_Texture* t) {
+        const DisplayList& kept = retained_.last_shown();
+        return kept.uses(t) ||
+               images_.tint_shown(t, [&kept](const SDL_Texture* c) { return kept.uses(c); });
+    };
+    texts_.keep_shown(shown);
+    images_.keep_shown(shown);
 }
 
 ScenePainter::~ScenePainter() {
     texts_.watch_releases({});
     images_.watch_releases({});
+    texts_.keep_shown({});
+    images_.keep_shown({});
 }
 
 void ScenePainter::renderer_reset(bool textures) {

@@ -83,7 +83,6 @@ private:
     void walk(SceneObject& o, const State& parent, std::size_t earlier = PaintInputs::kNoRecord);
     bool reuse(const SceneObject& o, const State& parent, std::size_t earlier);
     Box box_of(const SceneObject& o, const State& parent) const;
-    void touch(const SDL_Texture* texture);
     void walk_from_root(Scene& scene, const State& root, bool may_stop,
                         const PaintSettings& settings);
     void decode_ahead(Scene& scene, const State& root);

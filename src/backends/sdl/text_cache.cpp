@@ -197,15 +197,7 @@ TextCache::~TextCache() {
 void TextCache::release(SDL_Texture* texture) {
     if (!texture) return;
     if (watch_) watch_(texture);
-    by_texture_.erase(texture);
     SDL_DestroyTexture(texture);
-}
-
-bool TextCache::drawn_again(const SDL_Texture* texture) {
-    const auto it = by_texture_.find(texture);
-    if (it == by_texture_.end()) return false;
-    it->second->last_used = frame_;
-    return true;
 }
 
 void TextCache::clear() {
@@ -234,9 +226,7 @@ const TextTexture* TextCache::get(const TextKey& key) {
         }
     }
     // A text that failed is remembered too, so it is not retried on every frame.
-    TextTexture* kept = &entries_.emplace(key, entry).first->second;
-    if (kept->texture) by_texture_[kept->texture] = kept;
-    return kept;
+    return &entries_.emplace(key, entry).first->second;
 }
 
 SDL_Surface* TextCache::rasterise(const TextKey& key) {
@@ -302,7 +292,8 @@ void TextCache::end_frame() {
     // leaves a texture behind each time.
     const std::uint64_t keep = bytes() > kBudget ? kKeepFramesPastBudget : kKeepFrames;
     std::erase_if(entries_, [this, keep](auto& kv) {
-        if (kv.second.last_used + keep >= frame_) return false;
+        if (kv.second.last_used + keep >= frame_ || (shown_ && shown_(kv.second.texture)))
+            return false;
         release(kv.second.texture);
         return true;
     });

@@ -60,9 +60,10 @@ public:
     // Width in pixels of `text` on one line, as `get` would lay it out.
     int line_width(std::string_view text, int pixel_size, bool bold);
     int line_height(int pixel_size, bool bold);
-    // A paint drew `texture` again as the last paint drew it, without looking it up: it counts
-    // as drawn. False when it is not one of this cache's textures.
-    bool drawn_again(const SDL_Texture* texture);
+    // What the kept frame shows (itself, or through a tinted copy) is never let go, however long
+    // since it was looked up.
+    using Shown = std::function<bool(const SDL_Texture*)>;
+    void keep_shown(Shown shown) { shown_ = std::move(shown); }
     // Called once a drawn frame: advances the frame count and lets go of stale textures.
     void end_frame();
     // Everything goes (the renderer is about to be replaced or lost its textures).
@@ -85,10 +86,10 @@ private:
     SDL_Renderer* renderer_;
     Fonts& fonts_;
     std::unordered_map<TextKey, TextTexture, KeyHash> entries_;
-    std::unordered_map<const SDL_Texture*, TextTexture*> by_texture_;
     std::uint64_t frame_ = 0;
     std::uint64_t rasterisations_ = 0;
     ReleaseWatch watch_;
+    Shown shown_;
 };
 
 } // namespace klipso::sdl
