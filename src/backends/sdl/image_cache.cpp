@@ -220,8 +220,15 @@ void ImageCache::load(const std::string& sprite_id, Entry& e) {
 SDL_Texture* ImageCache::texture(const std::string& sprite_id) {
     Entry& e = entry(sprite_id);
     e.texture_used = drawn_;
-    if (e.texture || !e.info.usable) return e.texture;
+    if (e.texture) {
+        // Art that pops up comes to rest drawn from a copy made from its pixels: they stay
+        // while it moves, for a moment, so the copy does not decode the file again.
+        if (e.pixels && frame_ < e.texture_made + kPopFrames) e.pixels_used = frame_;
+        return e.texture;
+    }
+    if (!e.info.usable) return nullptr;
     if (SDL_Surface* p = pixels(e)) e.texture = upload(renderer_, p, SDL_ScaleModeLinear);
+    e.texture_made = frame_;
     return e.texture;
 }
 
@@ -592,10 +599,11 @@ void ImageCache::end_frame(bool drawn) {
 #endif
     if (!drawn || drawn_ % 60 != 0) return;
     // Large art is drawn at its own size only while it moves or turns (a panel popping up): that
-    // texture is not kept once it rests.
+    // texture is not kept once it rests a while, nor once nothing made from it shows (the panel
+    // popped down; a resting one still pops down from it).
     for (auto& [id, e] : images_)
-        if (e.texture && large(e.info) && e.texture_used + kKeepFrames < drawn_ &&
-            !shown(e.texture)) {
+        if (e.texture && large(e.info) && e.texture_used + kGoneFrames < drawn_ &&
+            !shown(e.texture) && (e.texture_used + kKeepFrames < drawn_ || !shown_lately(id, e))) {
             release(e.texture);
             e.texture = nullptr;
         }
@@ -623,6 +631,21 @@ void ImageCache::end_frame(bool drawn) {
     std::erase_if(composed_, stale);
     std::erase_if(turned_, stale);
     std::erase_if(solids_, stale);
+}
+
+// Whether a copy made from the image is in the kept frame or was drawn in the last kGoneFrames
+// drawn frames.
+bool ImageCache::shown_lately(std::string_view sprite_id, const Entry& e) const {
+    const auto lately = [this](const Copy& c) {
+        return c.last_used + kGoneFrames >= drawn_ || shown(c.texture);
+    };
+    for (const auto& [key, copy] : shrunk_)
+        if (key.id == sprite_id && lately(copy)) return true;
+    for (const auto& [key, copy] : composed_)
+        if (key.id == sprite_id && lately(copy)) return true;
+    // Tinted copies live only while paints draw them or the kept frame shows them.
+    const auto tint = tinted_.lower_bound({e.texture, 0});
+    return tint != tinted_.end() && tint->first.first == e.texture;
 }
 
 // {"scale": 2, "slices": {"button.png": {"left", "top", "right", "bottom"}}}, in image pixels.

@@ -69,6 +69,12 @@ public:
     // Textures of large art at its own size not drawn for this many frames are let go, and
     // copies too once all copies together pass the budget.
     static constexpr std::uint64_t kKeepFrames = 300;
+    // Drawn frames after which large art's texture at its own size goes once nothing made from
+    // the art shows either.
+    static constexpr std::uint64_t kGoneFrames = 60;
+    // Frames after its texture is made that art drawn moving at its own size keeps its decoded
+    // pixels (a panel popping up, drawn from a copy once it rests).
+    static constexpr std::uint64_t kPopFrames = 60;
     static constexpr std::size_t kCopyBudget = 8u << 20;
     static constexpr std::size_t kTrimAfter = 8u << 20; // freed pixels handed back to the system
     // Frames small art made at several sizes keeps its decoded pixels after it last made a copy.
@@ -167,6 +173,7 @@ private:
         std::uint64_t last_used = 0;   // drawn
         std::uint64_t pixels_used = 0; // made a texture or a copy
         std::uint64_t texture_used = 0;
+        std::uint64_t texture_made = 0; // frame
         std::size_t shrunk = 0;     // copies of it kept in shrunk_
         std::size_t sizes_made = 0; // copies made from its pixels
         std::size_t decoded = 0;
@@ -250,6 +257,7 @@ private:
     SDL_Surface* pixels(Entry& e);
     bool sliced(const std::filesystem::path& file);
     SDL_Texture* kept_copy(const Entry& e, int width, int height);
+    bool shown_lately(std::string_view sprite_id, const Entry& e) const;
     const Slices& slices_of(const std::filesystem::path& folder);
     void release(SDL_Texture* texture);
     SDL_Texture* compose(SDL_Texture* source, const std::vector<SlicePart>& parts, int width,

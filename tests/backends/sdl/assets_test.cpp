@@ -266,8 +266,9 @@ TEST(WindowImages, ArtAMenuSlidesInWithIsDecodedFromTheSlidesFirstFrame) {
 }
 
 // Large art is drawn from copies of the size it is shown at: its decoded pixels go once the
-// copies are made, and its texture at its own size, drawn while the level-up panel pops up,
-// goes a while after the panel is gone. Small art keeps its pixels while it is drawn.
+// copies are made, and its texture at its own size, drawn while the level-up panel pops up and
+// down, is kept while the panel rests between and goes soon after the panel is gone. Small art
+// keeps its pixels while it is drawn.
 TEST(WindowImages, LargeArtKeepsOnlyTheCopiesItIsDrawnFrom) {
     test::WindowGame w;
     w.frames(3);
@@ -279,7 +280,9 @@ TEST(WindowImages, LargeArtKeepsOnlyTheCopiesItIsDrawnFrom) {
     // Art ages only in frames that are drawn (a kept frame still shows what it drew): the
     // background moving a pixel a frame draws every one.
     w.play().component<movingtlo>().speed = 60.0f;
-    w.frames(static_cast<int>(2.6 * 60) + static_cast<int>(ImageCache::kKeepFrames) + 60);
+    w.frames(static_cast<int>(2.6 * 60));
+    EXPECT_EQ(images.decoded("ui/levelup_panel"), 1u) << "the panel popped down from a new decode";
+    w.frames(static_cast<int>(2 * ImageCache::kGoneFrames) + 1);
     EXPECT_LT(images.full_size_bytes(), 900u * 700 * 4) << "the panel's texture outlived it";
     EXPECT_EQ(images.large_decoded_bytes(), 0u);
 }
