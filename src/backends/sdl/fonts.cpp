@@ -57,8 +57,8 @@ Fonts::Fonts(FontFiles files) : files_(std::move(files)) {
 }
 
 Fonts::~Fonts() {
-    for (auto& [key, font] : sized_)
-        TTF_CloseFont(font);
+    for (auto& [key, sized] : sized_)
+        TTF_CloseFont(sized.font);
     TTF_CloseFont(emoji_);
     TTF_CloseFont(probe_);
     for (const Mapped& m : {regular_, bold_, emoji_file_})
@@ -67,14 +67,26 @@ Fonts::~Fonts() {
 
 TTF_Font* Fonts::text(int pixel_size, bool bold) {
     pixel_size = std::clamp(pixel_size, 1, 1000);
-    auto& font = sized_[{pixel_size, bold}];
-    if (!font) {
-        font = bold ? open(bold_, files_.bold, pixel_size)
-                    : open(regular_, files_.regular, pixel_size);
+    Sized& sized = sized_[{pixel_size, bold}];
+    sized.last_used = frame_;
+    if (!sized.font) {
+        sized.font = bold ? open(bold_, files_.bold, pixel_size)
+                          : open(regular_, files_.regular, pixel_size);
         // The fonts' own hints bend small bold digits out of shape; light hinting keeps them true.
-        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+        TTF_SetFontHinting(sized.font, TTF_HINTING_LIGHT);
     }
-    return font;
+    return sized.font;
+}
+
+// Each open size holds its face and the glyphs it rendered: tens of kB, and a start measures
+// texts at dozens of sizes it never draws at again.
+void Fonts::end_frame() {
+    if (++frame_ % 60 != 0) return;
+    std::erase_if(sized_, [this](auto& kv) {
+        if (kv.second.last_used + kKeepFrames >= frame_) return false;
+        TTF_CloseFont(kv.second.font);
+        return true;
+    });
 }
 
 bool Fonts::text_has_glyph(char32_t cp) const {

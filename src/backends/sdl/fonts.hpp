@@ -4,11 +4,12 @@
 // rasterised at that size and scaled to the text around them.
 //
 // Implements: opening every font at start (a missing or broken font stops the game with its
-// file name), text fonts by (pixel size, bold) kept open, the emoji font. Each file is mapped
+// file name), text fonts by (pixel size, bold) kept open while texts use them, the emoji font. Each file is mapped
 // into memory once and every size opened from there: read from the file, each glyph would cost
 // a seek and a read.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -42,7 +43,15 @@ public:
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
 
+    // Sizes no text used for this many drawn frames are closed (a text that shrinks to fit
+    // tries a few sizes once), and opened again when next needed.
+    static constexpr std::uint64_t kKeepFrames = 600;
+
+    // Open until an end_frame finds it unused for kKeepFrames.
     TTF_Font* text(int pixel_size, bool bold);
+    // Called once a drawn frame.
+    void end_frame();
+    std::size_t open_sizes() const { return sized_.size(); }
     TTF_Font* emoji() const { return emoji_; }
     bool text_has_glyph(char32_t cp) const;
     bool emoji_has_glyph(char32_t cp) const;
@@ -60,7 +69,12 @@ private:
     Mapped regular_, bold_, emoji_file_;
     TTF_Font* probe_ = nullptr; // regular, for glyph coverage
     TTF_Font* emoji_ = nullptr;
-    std::map<std::pair<int, bool>, TTF_Font*> sized_;
+    struct Sized {
+        TTF_Font* font = nullptr;
+        std::uint64_t last_used = 0;
+    };
+    std::map<std::pair<int, bool>, Sized> sized_;
+    std::uint64_t frame_ = 0;
 };
 
 } // namespace klipso::sdl

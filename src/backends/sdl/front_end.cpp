@@ -144,6 +144,12 @@ void FrontEnd::frame(float dt) {
     // A frame kept as it was still shows every texture it drew: it ages none of them.
     if (drawn) texts_->end_frame();
     images_->end_frame(drawn);
+    // The caches let go of texts, fonts and copies a few at a time, and the pages those leave
+    // between live blocks would stay the game's.
+    if (drawn && ++drawn_since_trim_ == kTrimEveryDrawnFrames) {
+        drawn_since_trim_ = 0;
+        return_freed_pages();
+    }
     // A few seconds in, the start is over: art decoded ahead but still not shown belongs to
     // hidden screens, and what is drawn from now on is not what a start shows.
     if (++frames_drawn_ == kDecodeAheadFrames) {

@@ -287,6 +287,7 @@ std::size_t TextCache::bytes() const {
 
 void TextCache::end_frame() {
     ++frame_;
+    fonts_.end_frame();
     if (frame_ % 60 != 0) return;
     // Past the budget, texts shown a moment ago go too: a counter that changes with every tap
     // leaves a texture behind each time.

@@ -64,7 +64,8 @@ public:
     // since it was looked up.
     using Shown = std::function<bool(const SDL_Texture*)>;
     void keep_shown(Shown shown) { shown_ = std::move(shown); }
-    // Called once a drawn frame: advances the frame count and lets go of stale textures.
+    // Called once a drawn frame: advances the frame count and lets go of stale textures (and
+    // the fonts of sizes no longer used).
     void end_frame();
     // Everything goes (the renderer is about to be replaced or lost its textures).
     void clear();

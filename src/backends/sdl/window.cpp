@@ -135,6 +135,12 @@ void keep_large_buffers_mapped() {
 #endif
 }
 
+void return_freed_pages() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 VideoSystem::VideoSystem() {
     start_sdl();
 }

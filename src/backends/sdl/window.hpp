@@ -38,6 +38,9 @@ struct WindowOptions {
 
 // Large pixel buffers go back to the system when freed: called before the first is made.
 void keep_large_buffers_mapped();
+// The whole pages that freed blocks leave between live ones go back to the system (glibc keeps
+// them otherwise): some tens of microseconds.
+void return_freed_pages();
 
 // SDL's video and events, SDL2_image and SDL2_ttf, for as long as it lives. Its start changes
 // the environment for a moment (D-Bus autolaunch off), so it comes before any thread of ours

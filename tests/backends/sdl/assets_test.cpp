@@ -12,6 +12,7 @@
 #include "ui/themes.hpp"
 
 #include <SDL2/SDL_mixer.h>
+#include <SDL2/SDL_ttf.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -37,6 +38,39 @@ TEST(WindowFonts, AMissingFontStopsWithItsFileName) {
         EXPECT_NE(std::string(e.what()).find("/nowhere/DejaVuSans-Bold.ttf"), std::string::npos)
             << e.what();
     }
+    SDL_Quit();
+}
+
+// A start measures its shrinking texts at many sizes once: those fonts close once no text uses
+// them, the sizes in use stay open, and a size opened again sets its glyphs as before.
+TEST(WindowFonts, SizesNoTextUsesCloseAndDrawTheSameWhenOpenedAgain) {
+    test::use_dummy_window();
+    SDL_Init(0);
+    {
+        Fonts fonts(FontFiles::system());
+        const auto glyphs = [&](int size) {
+            SDL_Surface* s = TTF_RenderUTF8_Blended(fonts.text(size, true), "Klipso 1.25K",
+                                                    SDL_Color{255, 255, 255, 255});
+            EXPECT_NE(s, nullptr);
+            std::vector<Uint8> bytes;
+            for (int y = 0; s && y < s->h; ++y) {
+                const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+                bytes.insert(bytes.end(), row, row + s->w * 4);
+            }
+            SDL_FreeSurface(s);
+            return bytes;
+        };
+        const std::vector<Uint8> before = glyphs(37);
+        for (int size = 20; size < 30; ++size)
+            fonts.text(size, false);
+        for (std::uint64_t frame = 0; frame < Fonts::kKeepFrames + 60; ++frame) {
+            fonts.text(24, false); // a text drawn now and then keeps its size open
+            fonts.end_frame();
+        }
+        EXPECT_EQ(fonts.open_sizes(), 1u);
+        EXPECT_EQ(glyphs(37), before);
+    }
+    TTF_Quit();
     SDL_Quit();
 }
 
