@@ -1,19 +1,14 @@
 #include "backends/curl/curl_library.hpp"
 
+#include "platform/compat/loaded_once.hpp"
 #include "platform/compat/shared_library.hpp"
 
 namespace klipso {
 
 namespace {
 
-struct Loaded {
-    CurlLibrary calls;
-    bool ok = false;
-    std::string why;
-};
-
-Loaded load() {
-    Loaded l;
+Loaded<CurlLibrary> load_library() {
+    Loaded<CurlLibrary> l;
     SharedLibrary library({"libcurl.so.4", "libcurl-gnutls.so.4"}, "the network library libcurl",
                           "libcurl4");
     CurlLibrary& c = l.calls;
@@ -36,27 +31,19 @@ Loaded load() {
     l.why = library.why();
     if (!l.why.empty()) return l;
     // Once for the process, before any handle; libcurl stays loaded until the game ends.
-    if (global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+    if (global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
         l.why = "the network library libcurl cannot start";
-        return l;
-    }
-    l.ok = true;
     return l;
-}
-
-const Loaded& loaded() {
-    static const Loaded once = load(); // a static's first use is thread-safe
-    return once;
 }
 
 } // namespace
 
 const CurlLibrary* CurlLibrary::get() {
-    return loaded().ok ? &loaded().calls : nullptr;
+    return loaded_once<CurlLibrary, load_library>().usable();
 }
 
 const std::string& CurlLibrary::why() {
-    return loaded().why;
+    return loaded_once<CurlLibrary, load_library>().why;
 }
 
 } // namespace klipso

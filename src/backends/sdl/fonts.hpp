@@ -4,9 +4,9 @@
 // rasterised at that size and scaled to the text around them.
 //
 // Implements: opening every font at start (a missing or broken font stops the game with its
-// file name), text fonts by (pixel size, bold) kept open while texts use them, the emoji font. Each file is mapped
-// into memory once and every size opened from there: read from the file, each glyph would cost
-// a seek and a read.
+// file name), text fonts by (pixel size, bold) kept open while texts use them, the emoji font. Each
+// file is mapped into memory once and every size opened from there: read from the file, each glyph
+// would cost a seek and a read.
 
 #include <cstddef>
 #include <cstdint>

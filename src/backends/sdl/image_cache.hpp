@@ -174,8 +174,8 @@ private:
         std::uint64_t pixels_used = 0; // made a texture or a copy
         std::uint64_t texture_used = 0;
         std::uint64_t texture_made = 0; // frame
-        std::size_t shrunk = 0;     // copies of it kept in shrunk_
-        std::size_t sizes_made = 0; // copies made from its pixels
+        std::size_t shrunk = 0;         // copies of it kept in shrunk_
+        std::size_t sizes_made = 0;     // copies made from its pixels
         std::size_t decoded = 0;
     };
     struct Copy {

@@ -1,5 +1,7 @@
 #include "backends/sdl/image_library.hpp"
 
+#include "platform/compat/loaded_once.hpp"
+
 #ifndef __EMSCRIPTEN__
 #include "platform/compat/shared_library.hpp"
 #endif
@@ -8,20 +10,14 @@ namespace klipso::sdl {
 
 namespace {
 
-struct Loaded {
-    ImageLibrary calls;
-    bool ok = false;
-    std::string why;
-};
-
 #ifdef __EMSCRIPTEN__
 #define KLIPSO_IMAGE_CALL(field, name) l.calls.field = &::name;
 #else
 #define KLIPSO_IMAGE_CALL(field, name) library.find(#name, l.calls.field);
 #endif
 
-Loaded load() {
-    Loaded l;
+Loaded<ImageLibrary> load_library() {
+    Loaded<ImageLibrary> l;
 #ifndef __EMSCRIPTEN__
     SharedLibrary library({"libSDL2_image-2.0.so.0"}, "the image library SDL2_image",
                           "libsdl2-image-2.0-0");
@@ -40,25 +36,19 @@ Loaded load() {
     // Started here, once, before any thread reads with it (starting it is not thread-safe).
     if (l.why.empty() && (init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
         l.why = std::string("the image library cannot read PNG files: ") + SDL_GetError();
-    l.ok = l.why.empty();
     return l;
 }
 
 #undef KLIPSO_IMAGE_CALL
 
-const Loaded& loaded_once() {
-    static const Loaded once = load(); // a static's first use is thread-safe
-    return once;
-}
-
 } // namespace
 
 const ImageLibrary* ImageLibrary::get() {
-    return loaded_once().ok ? &loaded_once().calls : nullptr;
+    return loaded_once<ImageLibrary, load_library>().usable();
 }
 
 const std::string& ImageLibrary::why() {
-    return loaded_once().why;
+    return loaded_once<ImageLibrary, load_library>().why;
 }
 
 } // namespace klipso::sdl

@@ -1,5 +1,7 @@
 #include "backends/sdl/mixer_library.hpp"
 
+#include "platform/compat/loaded_once.hpp"
+
 #ifndef __EMSCRIPTEN__
 #include "platform/compat/shared_library.hpp"
 #endif
@@ -8,20 +10,14 @@ namespace klipso::sdl {
 
 namespace {
 
-struct Loaded {
-    MixerLibrary calls;
-    bool ok = false;
-    std::string why;
-};
-
 #ifdef __EMSCRIPTEN__
 #define KLIPSO_MIXER_CALL(field, name) l.calls.field = &::name;
 #else
 #define KLIPSO_MIXER_CALL(field, name) library.find(#name, l.calls.field);
 #endif
 
-Loaded load() {
-    Loaded l;
+Loaded<MixerLibrary> load_library() {
+    Loaded<MixerLibrary> l;
 #ifndef __EMSCRIPTEN__
     SharedLibrary library({"libSDL2_mixer-2.0.so.0"}, "the sound library SDL2_mixer",
                           "libsdl2-mixer-2.0-0");
@@ -47,25 +43,19 @@ Loaded load() {
 #ifndef __EMSCRIPTEN__
     l.why = library.why();
 #endif
-    l.ok = l.why.empty();
     return l;
 }
 
 #undef KLIPSO_MIXER_CALL
 
-const Loaded& loaded() {
-    static const Loaded once = load(); // a static's first use is thread-safe
-    return once;
-}
-
 } // namespace
 
 const MixerLibrary* MixerLibrary::get() {
-    return loaded().ok ? &loaded().calls : nullptr;
+    return loaded_once<MixerLibrary, load_library>().usable();
 }
 
 const std::string& MixerLibrary::why() {
-    return loaded().why;
+    return loaded_once<MixerLibrary, load_library>().why;
 }
 
 } // namespace klipso::sdl
