@@ -9,6 +9,7 @@
 #include "platform/services/main_queue.hpp"
 #include "support/test_game.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <fstream>
@@ -114,12 +115,14 @@ TEST(ChildProcesses, AChildInheritsNoDescriptorOfTheGame) {
     const int fd = ::open(file.c_str(), O_CREAT | O_RDWR, 0600); // as a library might: no CLOEXEC
     ASSERT_GE(fd, 3);
     os::ChildProcesses children;
-    int status = -2;
+    std::atomic<int> status = -2;
     const std::string probe = "[ -e /proc/$$/fd/" + std::to_string(fd) + " ] && exit 1; exit 0";
     ASSERT_EQ(
         children.start({"sh", "-c", probe}, [&](const os::ChildExit& e) { status = e.status; }),
         "");
-    EXPECT_TRUE(eventually(nullptr, [&] { return children.running() == 0; }));
+    // The exit is reported on the reaper's thread just after the child is no longer counted:
+    // the report itself is awaited.
+    EXPECT_TRUE(eventually(nullptr, [&] { return status != -2; }));
     EXPECT_EQ(status, 0);
     ::close(fd);
 }
