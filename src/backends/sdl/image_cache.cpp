@@ -597,7 +597,7 @@ void ImageCache::end_frame(bool drawn) {
 #else
     (void)freed;
 #endif
-    if (!drawn || drawn_ % 60 != 0) return;
+    if (!drawn || drawn_ % 10 != 0) return;
     // Large art is drawn at its own size only while it moves or turns (a panel popping up): that
     // texture is not kept once it rests a while, nor once nothing made from it shows (the panel
     // popped down; a resting one still pops down from it).
@@ -607,6 +607,7 @@ void ImageCache::end_frame(bool drawn) {
             release(e.texture);
             e.texture = nullptr;
         }
+    if (drawn_ % 60 != 0) return;
     // Copies are small: a screen left a while ago comes back at once, unless they add up.
     std::size_t bytes = 0;
     for (const auto& [key, copy] : shrunk_)

@@ -71,7 +71,7 @@ public:
     static constexpr std::uint64_t kKeepFrames = 300;
     // Drawn frames after which large art's texture at its own size goes once nothing made from
     // the art shows either.
-    static constexpr std::uint64_t kGoneFrames = 60;
+    static constexpr std::uint64_t kGoneFrames = 30;
     // Frames after its texture is made that art drawn moving at its own size keeps its decoded
     // pixels (a panel popping up, drawn from a copy once it rests).
     static constexpr std::uint64_t kPopFrames = 60;
