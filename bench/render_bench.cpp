@@ -125,12 +125,14 @@ void BM_MainSceneDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_MainSceneDraw)->Arg(0)->Arg(1)->ArgName("opengl")->Unit(benchmark::kMicrosecond);
 
-// The same with every draw call made on every frame, as for the first frame of a screen.
+// The same with every draw call made on every frame, as for the first frame of a screen: the
+// whole scene walked (nothing taken from the last paint) and drawn.
 void BM_MainSceneDrawWhole(benchmark::State& state) {
     WindowBench w(state.range(0) ? Player::Returning : Player::New, state.range(1) != 0);
     if (!w.ready(state)) return;
     w.front().painter().retained().set_enabled(false);
     for (auto _ : state) {
+        w.front().painter().forget_last_paint();
         w.front().draw();
         w.front().window().present();
     }
