@@ -540,12 +540,13 @@ void ScenePainter::draw_text(const SceneObject& o, const Box& box, const State& 
     TextKey& key = text_key_;
     key.text.assign(t.text);
     key.pixel_size = static_cast<int>(std::lround(t.font_size * fit_.scale));
-    if (t.shrink_to_fit) key.pixel_size = fitting_size(t, key.pixel_size, box.width() * fit_.scale);
     key.rgb = rgb_of(colour);
     key.bold = t.bold;
     key.wrap_width =
         t.wrap ? std::max(1, static_cast<int>(std::lround(box.width() * fit_.scale))) : 0;
     key.align = t.align;
+    if (t.shrink_to_fit)
+        key.pixel_size = fitting_size(t, key.pixel_size, box.width() * fit_.scale, &key);
     const TextTexture* texture = texts_.get(key);
     if (!texture || !texture->texture) return;
     const float w = static_cast<float>(texture->width) / fit_.scale;
@@ -564,8 +565,10 @@ void ScenePainter::draw_text(const SceneObject& o, const Box& box, const State& 
 }
 
 // The largest pixel size up to `size` at which the text's one line fits `width` pixels; measured
-// once for each text and box, since measuring takes the font's shaping.
-int ScenePainter::fitting_size(const TextElement& t, int size, float width) {
+// once for each text and box, since measuring takes the font's shaping. Most texts fit at their
+// size: drawn so (`drawn`, at `size`, unwrapped) on one line, the texture is as wide as the line,
+// and the text is shaped once, not measured and then drawn.
+int ScenePainter::fitting_size(const TextElement& t, int size, float width, const TextKey* drawn) {
     std::string& key = fitted_key_;
     key.assign(t.text);
     key += '\0';
@@ -574,6 +577,14 @@ int ScenePainter::fitting_size(const TextElement& t, int size, float width) {
     key += std::to_string(std::lround(width));
     if (auto it = fitted_.find(key); it != fitted_.end()) return it->second;
     if (fitted_.size() > 1024) fitted_.clear();
+    if (drawn && drawn->wrap_width == 0) { // a wrapped line may lose its spaces at the end
+        const TextTexture* whole = texts_.get(*drawn);
+        if (whole && whole->texture && static_cast<float>(whole->width) <= width &&
+            whole->height == texts_.line_height(size, t.bold)) {
+            fitted_.emplace(key, size);
+            return size;
+        }
+    }
     for (int tries = 0; tries < 4 && size > 1; ++tries) {
         const int drawn = texts_.line_width(t.text, size, t.bold);
         if (static_cast<float>(drawn) <= width) break;

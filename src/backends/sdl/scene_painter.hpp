@@ -92,7 +92,7 @@ private:
                               const State& s) const;
     bool shrunk_size(const ImageInfo& image, const Affine& m, const Box& box, PixelRect& r, int& w,
                      int& h) const;
-    int fitting_size(const TextElement& t, int size, float width);
+    int fitting_size(const TextElement& t, int size, float width, const TextKey* drawn = nullptr);
     bool scrolled_out(const SceneObject& row, const State& list) const;
     Pose pose_of(const SceneObject& o) const;
     void draw_scroll_indicator(const SceneObject& o, const Box& box, const State& s);

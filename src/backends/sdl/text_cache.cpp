@@ -270,6 +270,7 @@ SDL_Surface* TextCache::rasterise(const TextKey& key) {
 
 int TextCache::line_width(std::string_view text, int pixel_size, bool bold) {
     if (pixel_size < 2 || text.empty()) return 0;
+    ++measured_;
     return Typesetter(fonts_, pixel_size, bold).width(valid_utf8(text));
 }
 

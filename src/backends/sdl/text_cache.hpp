@@ -74,6 +74,7 @@ public:
     void watch_releases(ReleaseWatch watch) { watch_ = std::move(watch); }
 
     std::uint64_t rasterisations() const { return rasterisations_; }
+    std::uint64_t lines_measured() const { return measured_; } // by line_width
     std::size_t size() const { return entries_.size(); }
     std::size_t bytes() const; // of the textures held
 
@@ -89,6 +90,7 @@ private:
     std::unordered_map<TextKey, TextTexture, KeyHash> entries_;
     std::uint64_t frame_ = 0;
     std::uint64_t rasterisations_ = 0;
+    std::uint64_t measured_ = 0;
     ReleaseWatch watch_;
     Shown shown_;
 };

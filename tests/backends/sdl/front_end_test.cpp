@@ -322,6 +322,42 @@ TEST(WindowText, AShrinkingTextStaysInsideItsBox) {
     }
 }
 
+// A shrinking text that fits its box is drawn as the same text not shrinking, and is shaped only
+// to be drawn, not measured first.
+TEST(WindowText, AShrinkingTextThatFitsIsDrawnAsItIsAndShapedOnce) {
+    for (const char* text : {"9$", "52,370$", "Monsieur", "Klipso Kitchen"}) {
+        SCOPED_TRACE(text);
+        std::vector<Uint32> drawn[2];
+        for (const bool shrink : {false, true}) {
+            WindowGame w;
+            SceneObject& cover = w.play().object("Overlays").add_child("Cover");
+            cover.rect.anchor_min = {0, 0};
+            cover.rect.anchor_max = {1, 1};
+            cover.rect.size = {0, 0};
+            cover.ensure_image().tint = {1, 1, 1, 1};
+            SceneObject& name = cover.add_child("Name");
+            name.rect.size = {220, 40};
+            TextElement& t = name.ensure_text();
+            t.text = text;
+            t.font_size = 26;
+            t.colour = {0, 0, 0, 1};
+            t.wrap = false;
+            t.shrink_to_fit = shrink;
+            const auto measured = w.front().texts().lines_measured();
+            w.frames(1);
+            EXPECT_EQ(w.front().texts().lines_measured(), measured);
+            SDL_Renderer* r = w.front().window().renderer();
+            int width = 0, height = 0;
+            SDL_GetRendererOutputSize(r, &width, &height);
+            drawn[shrink].resize(static_cast<std::size_t>(width) * height);
+            ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                           drawn[shrink].data(), width * 4),
+                      0);
+        }
+        EXPECT_TRUE(drawn[0] == drawn[1]);
+    }
+}
+
 // A scene that has just been loaded is shown only after its first step: a returning player
 // never sees the layout's 0 coins, level 1 or English texts for a frame.
 TEST(WindowLoop, ANewSceneIsFirstDrawnAfterItsFirstStep) {
