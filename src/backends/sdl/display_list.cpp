@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace klipso::sdl {
 
@@ -641,6 +642,12 @@ bool DisplayList::same(std::size_t i, const DisplayList& other, std::size_t j) c
     return true;
 }
 
+// Only a one-to-one copy on whole pixels: a scaled blit starts its stepping at the clip.
+bool DisplayList::exact_under_clip_copy(const DrawOp& op) {
+    return whole(op.to.x) && whole(op.to.y) && op.to.w == static_cast<float>(op.from.w) &&
+           op.to.h == static_cast<float>(op.from.h);
+}
+
 bool DisplayList::exact_under_clip(std::size_t i, bool software) const {
     if (!software) return true; // a scissor leaves every other pixel as it was
     const DrawOp& op = ops_[i];
@@ -648,19 +655,27 @@ bool DisplayList::exact_under_clip(std::size_t i, bool software) const {
     case DrawOp::Kind::Fill:
         return true;
     case DrawOp::Kind::Copy:
-        // Only a one-to-one copy on whole pixels: a scaled blit starts its stepping at the clip.
-        return whole(op.to.x) && whole(op.to.y) && op.to.w == static_cast<float>(op.from.w) &&
-               op.to.h == static_cast<float>(op.from.h);
+        return exact_under_clip_copy(op);
     case DrawOp::Kind::Mesh:
         break;
     }
     return false;
 }
 
-int DisplayList::replay(SDL_Renderer* renderer, const SDL_Rect& region) const {
+// The texels of a copy that `own` can make itself: one to one on whole pixels, opaque, or blended
+// (tinted and faded or not).
+const Texels* DisplayList::own_texels(const DrawOp& op, const SurfaceBlits* own) const {
+    if (!own || op.kind != DrawOp::Kind::Copy || !exact_under_clip_copy(op)) return nullptr;
+    const Texels* texels = own->texels_of(op.texture);
+    return texels && blittable(*texels, op.from, op.blend, op.colour) ? texels : nullptr;
+}
+
+int DisplayList::replay(SDL_Renderer* renderer, const SDL_Rect& region,
+                        const SurfaceBlits* own) const {
     SDL_RendererInfo info;
     const bool software =
         SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, "software") == 0;
+    if (own && !own->target) own = nullptr;
     find_shown(region, software);
     int drawn = 0;
     SDL_Rect current{0, 0, -1, -1};
@@ -669,11 +684,29 @@ int DisplayList::replay(SDL_Renderer* renderer, const SDL_Rect& region) const {
         SDL_RenderSetClipRect(renderer, &clip);
         current = clip;
     };
+    // SDL draws what it is given when it presents or is flushed: what it was given must reach
+    // the pixels before a copy made here lands on them.
+    bool queued = true;
     for (std::size_t i = 0; i < ops_.size(); ++i) {
         const Shown& shown = shown_[i];
         if (!shown.shows()) continue;
         ++drawn;
         const DrawOp& op = ops_[i];
+        if (const Texels* texels = own_texels(op, own)) {
+            if (std::exchange(queued, false)) SDL_RenderFlush(renderer);
+            ++own->made;
+            const int x = static_cast<int>(op.to.x), y = static_cast<int>(op.to.y);
+            if (shown.whole) {
+                blit(own->target, *texels, op.from, x, y, intersection(op.clip, region), op.blend,
+                     op.colour);
+                continue;
+            }
+            for (std::size_t k = shown.first; k < shown.first + shown.count; ++k)
+                blit(own->target, *texels, op.from, x, y, intersection(op.clip, shown_pieces_[k]),
+                     op.blend, op.colour);
+            continue;
+        }
+        queued = true;
         if (shown.whole) {
             clip_to(intersection(op.clip, region));
             draw(renderer, op);

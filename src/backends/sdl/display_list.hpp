@@ -6,6 +6,8 @@
 // Implements: recording fills, copies and triangle meshes (or a run of another list's); replaying
 // them into a region; the regions two lists differ in.
 
+#include "backends/sdl/surface_blits.hpp"
+
 #include <SDL2/SDL.h>
 #include <cstdint>
 #include <functional>
@@ -82,14 +84,18 @@ public:
     // Draws every op that shows in `region`, clipped to it; returns how many were drawn. What
     // later opaque ops overwrite in the region is not drawn: an op wholly under them not at all,
     // one partly under them (the background under a panel) only where it shows, on the software
-    // renderer when a clip cuts it exactly.
-    int replay(SDL_Renderer* renderer, const SDL_Rect& region) const;
+    // renderer when a clip cuts it exactly. With `own`, plain one-to-one copies of texels it can
+    // read are made straight into its target (the same pixels, drawn for less).
+    int replay(SDL_Renderer* renderer, const SDL_Rect& region,
+               const SurfaceBlits* own = nullptr) const;
 
 private:
     void add(DrawOp op);
     SDL_Rect mesh_rect(const DrawOp& op) const;
     void find_shown(const SDL_Rect& region, bool software) const; // into shown_
     void draw(SDL_Renderer* renderer, const DrawOp& op) const;
+    const Texels* own_texels(const DrawOp& op, const SurfaceBlits* own) const;
+    static bool exact_under_clip_copy(const DrawOp& op);
     std::vector<DrawOp> ops_;
     std::size_t asked_ = 0;
     std::vector<SDL_Vertex> vertices_;

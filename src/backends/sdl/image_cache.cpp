@@ -62,14 +62,6 @@ SDL_Surface* shrink(SDL_Surface* source, int width, int height) {
     return exact;
 }
 
-SDL_Texture* upload(SDL_Renderer* renderer, SDL_Surface* pixels, SDL_ScaleMode scale) {
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, pixels);
-    if (!t) return nullptr;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, scale);
-    return t;
-}
-
 } // namespace
 
 fs::path image_file(const fs::path& assets, const std::string& sprite_id) {
@@ -98,8 +90,8 @@ std::size_t ImageCache::PanelKeyHash::operator()(const PanelKeyView& k) const {
 
 ImageCache::ImageCache(SDL_Renderer* renderer, fs::path assets, Complaint complain,
                        ImageDecoder* decoder, ArtCache* kept)
-    : renderer_(renderer), assets_(std::move(assets)), complain_(std::move(complain)),
-      decoder_(decoder), kept_(kept) {}
+    : renderer_(renderer), readable_(renderer), assets_(std::move(assets)),
+      complain_(std::move(complain)), decoder_(decoder), kept_(kept) {}
 
 ImageCache::~ImageCache() {
     drop_textures();
@@ -111,6 +103,7 @@ void ImageCache::release(SDL_Texture* texture) {
     if (!texture) return;
     if (watch_) watch_(texture);
     cells_.erase(texture);
+    readable_.forget(texture);
     SDL_DestroyTexture(texture);
 }
 
@@ -227,7 +220,7 @@ SDL_Texture* ImageCache::texture(const std::string& sprite_id) {
         return e.texture;
     }
     if (!e.info.usable) return nullptr;
-    if (SDL_Surface* p = pixels(e)) e.texture = upload(renderer_, p, SDL_ScaleModeLinear);
+    if (SDL_Surface* p = pixels(e)) e.texture = readable_.upload(p, SDL_ScaleModeLinear);
     e.texture_made = frame_;
     return e.texture;
 }
@@ -270,7 +263,7 @@ SDL_Texture* ImageCache::shrunk(const std::string& sprite_id, int width, int hei
     if (SDL_Surface* p = pixels(e)) {
         ++e.sizes_made;
         SDL_Surface* small = shrink(p, width, height);
-        if (small) copy.texture = upload(renderer_, small, SDL_ScaleModeNearest);
+        if (small) copy.texture = readable_.upload(small, SDL_ScaleModeNearest);
         if (copy.texture) {
             copy.bytes = std::size_t(width) * std::size_t(height) * 4;
             cells_.try_emplace(copy.texture, small->pixels, small->pitch, width, height);
@@ -290,7 +283,7 @@ SDL_Texture* ImageCache::kept_copy(const Entry& e, int width, int height) {
     SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<void*>(kept.pixels()), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!view) return nullptr;
-    SDL_Texture* texture = upload(renderer_, view, SDL_ScaleModeNearest);
+    SDL_Texture* texture = readable_.upload(view, SDL_ScaleModeNearest);
     SDL_FreeSurface(view);
     if (texture) cells_.try_emplace(texture, kept.pixels(), width * 4, width, height);
     return texture;
@@ -373,7 +366,7 @@ SDL_Texture* ImageCache::drawn_from(SDL_Texture* source, int width, int height,
     SDL_SetRenderTarget(renderer_, before);
     SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
-    return made;
+    return readable_.settle(made);
 }
 
 SDL_Texture* ImageCache::solid(std::uint32_t rgb) {
@@ -385,11 +378,9 @@ SDL_Texture* ImageCache::solid(std::uint32_t rgb) {
     // copies opaque with a plain memcpy, not with its streaming stores (those crawl on rows that
     // are not whole cache lines, and push out of the cache the pixels the next ops blend onto).
     constexpr int kRow = kSolidTile + 1;
-    copy.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
-                                     kRow, kSolidTile);
-    if (!copy.texture) return nullptr;
     const std::vector<Uint32> pixels(std::size_t(kRow) * kSolidTile, 0xff000000u | rgb);
-    SDL_UpdateTexture(copy.texture, nullptr, pixels.data(), kRow * 4);
+    copy.texture = readable_.upload_opaque(pixels.data(), kRow * 4, kRow, kSolidTile);
+    if (!copy.texture) return nullptr;
     SDL_SetTextureBlendMode(copy.texture, SDL_BLENDMODE_BLEND);
     copy.bytes = pixels.size() * 4;
     return copy.texture;

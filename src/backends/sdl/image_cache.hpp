@@ -15,6 +15,7 @@
 // reset, a watch on every texture let go.
 
 #include "backends/sdl/display_list.hpp"
+#include "backends/sdl/surface_blits.hpp"
 
 #include <SDL2/SDL_rect.h>
 #include <SDL2/SDL_render.h>
@@ -120,6 +121,8 @@ public:
     // Where a shrunk copy is of one colour (what shows when it is drawn moved); nullptr for
     // other textures.
     const FlatCells* flat_cells(const SDL_Texture* texture) const;
+    // The texels of a texture made here, where they can be read (SDL's software renderer).
+    const Texels* texels(const SDL_Texture* texture) const { return readable_.find(texture); }
     // Whether drawing the image now would have to decode its file first; with a size, whether
     // a copy shrunk to it would.
     bool would_decode(const std::string& sprite_id) const;
@@ -268,6 +271,7 @@ private:
                             const std::function<void()>& draw);
 
     SDL_Renderer* renderer_;
+    ReadableTextures readable_;
     std::filesystem::path assets_;
     Complaint complain_;
     ImageDecoder* decoder_;

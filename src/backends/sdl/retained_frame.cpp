@@ -101,8 +101,15 @@ bool RetainedFrame::ready(int width, int height) {
     return true;
 }
 
+// Only where the frame is drawn into the window's own surface, whose pixels the copies reach.
+const SurfaceBlits* RetainedFrame::own_blits() {
+    if (keeping_ != Keeping::Window || !own_blits_ || !own_.texels_of) return nullptr;
+    own_.target = window_target(renderer_);
+    return own_.target ? &own_ : nullptr;
+}
+
 void RetainedFrame::draw_whole(const DisplayList& list, const SDL_Rect& output) {
-    redrawn_ = list.replay(renderer_, output);
+    redrawn_ = list.replay(renderer_, output, own_blits());
     redrawn_pixels_ = static_cast<long long>(output.w) * output.h;
 }
 
@@ -113,8 +120,9 @@ void RetainedFrame::draw_changes(const DisplayList& list, const SDL_Rect& output
 }
 
 void RetainedFrame::replay_changes(const DisplayList& list) {
+    const SurfaceBlits* own = regions_.empty() ? nullptr : own_blits();
     for (const SDL_Rect& r : regions_) {
-        redrawn_ += list.replay(renderer_, r);
+        redrawn_ += list.replay(renderer_, r, own);
         redrawn_pixels_ += static_cast<long long>(r.w) * r.h;
     }
 }
@@ -126,6 +134,7 @@ const Damage& RetainedFrame::show(DisplayList& list) {
     const SDL_Rect output{0, 0, w, h};
     redrawn_ = 0;
     redrawn_pixels_ = 0;
+    own_.made = 0;
     damage_.whole = false;
     damage_.rects.clear();
     if (w != width_ || h != height_) valid_ = false;
@@ -156,6 +165,7 @@ bool RetainedFrame::keep() {
     if (w != width_ || h != height_) return false;
     redrawn_ = 0;
     redrawn_pixels_ = 0;
+    own_.made = 0;
     damage_.whole = false;
     damage_.rects.clear();
     return true;

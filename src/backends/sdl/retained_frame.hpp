@@ -56,6 +56,11 @@ public:
     // What is known of the texels of textures the lists copy (art drawn moved changes only
     // where its texels differ).
     void know_cells(CellsOf cells_of) { cells_of_ = std::move(cells_of); }
+    // Which textures' texels can be read: where the frame is kept in the window's surface, their
+    // plain one-to-one copies are made straight into it.
+    void know_texels(TexelsOf texels_of) { own_.texels_of = std::move(texels_of); }
+    // Off: SDL draws every op (to compare against).
+    void set_own_blits(bool on) { own_blits_ = on; }
     // Off: every frame is drawn whole into the window and presented whole (to compare against).
     void set_enabled(bool on);
     // The window's own surface is the kept frame (SDL's software renderer on a window).
@@ -64,10 +69,13 @@ public:
     // Ops drawn by the last show, and the pixels of the regions they were drawn in.
     int last_redrawn() const { return redrawn_; }
     long long last_redrawn_pixels() const { return redrawn_pixels_; }
+    // Of those, the ops copied straight into the window's surface.
+    int last_own_blits() const { return own_.made; }
 
 private:
     enum class Keeping { Window, Texture, Nowhere };
     bool ready(int width, int height);
+    const SurfaceBlits* own_blits(); // for the frame under way, or none
     void draw_whole(const DisplayList& list, const SDL_Rect& output);
     void draw_changes(const DisplayList& list, const SDL_Rect& output);
     void replay_changes(const DisplayList& list); // the regions_ found
@@ -82,6 +90,8 @@ private:
     int width_ = 0, height_ = 0; // of what the kept frame was drawn for
     DisplayList kept_;
     CellsOf cells_of_;
+    SurfaceBlits own_;
+    bool own_blits_ = true;
     bool valid_ = false;
     bool refresh_ = true;
     bool enabled_ = true;

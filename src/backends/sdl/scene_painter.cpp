@@ -693,6 +693,10 @@ ScenePainter::ScenePainter(SDL_Renderer* renderer, TextCache& texts, ImageCache&
     };
     texts_.keep_shown(shown);
     images_.keep_shown(shown);
+    retained_.know_texels([this](const SDL_Texture* t) {
+        const Texels* art = images_.texels(t);
+        return art ? art : texts_.texels(t);
+    });
 }
 
 ScenePainter::~ScenePainter() {

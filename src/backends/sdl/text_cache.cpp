@@ -197,6 +197,7 @@ TextCache::~TextCache() {
 void TextCache::release(SDL_Texture* texture) {
     if (!texture) return;
     if (watch_) watch_(texture);
+    readable_.forget(texture);
     SDL_DestroyTexture(texture);
 }
 
@@ -217,13 +218,9 @@ const TextTexture* TextCache::get(const TextKey& key) {
     TextTexture entry;
     entry.last_used = frame_;
     if (surface) {
-        entry.texture = SDL_CreateTextureFromSurface(renderer_, surface.get());
+        entry.texture = readable_.upload(surface.get(), SDL_ScaleModeLinear);
         entry.width = surface->w;
         entry.height = surface->h;
-        if (entry.texture) {
-            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
-        }
     }
     // A text that failed is remembered too, so it is not retried on every frame.
     return &entries_.emplace(key, entry).first->second;

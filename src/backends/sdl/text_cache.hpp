@@ -9,6 +9,7 @@
 // per-line alignment, the texture cache with its rasterisation count, single-line measuring for
 // the caret.
 
+#include "backends/sdl/surface_blits.hpp"
 #include "platform/ui/ui.hpp"
 
 #include <cstdint>
@@ -50,7 +51,7 @@ public:
     static constexpr std::uint64_t kKeepFramesPastBudget = 30;
     static constexpr std::size_t kBudget = 2u << 20;
 
-    TextCache(SDL_Renderer* renderer, Fonts& fonts) : renderer_(renderer), fonts_(fonts) {}
+    TextCache(SDL_Renderer* renderer, Fonts& fonts) : readable_(renderer), fonts_(fonts) {}
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
@@ -73,6 +74,9 @@ public:
     using ReleaseWatch = std::function<void(const SDL_Texture*)>;
     void watch_releases(ReleaseWatch watch) { watch_ = std::move(watch); }
 
+    // The texels of a text's texture, where they can be read (SDL's software renderer).
+    const Texels* texels(const SDL_Texture* texture) const { return readable_.find(texture); }
+
     std::uint64_t rasterisations() const { return rasterisations_; }
     std::uint64_t lines_measured() const { return measured_; } // by line_width
     std::size_t size() const { return entries_.size(); }
@@ -85,7 +89,7 @@ private:
     SDL_Surface* rasterise(const TextKey& key);
     void release(SDL_Texture* texture);
 
-    SDL_Renderer* renderer_;
+    ReadableTextures readable_;
     Fonts& fonts_;
     std::unordered_map<TextKey, TextTexture, KeyHash> entries_;
     std::uint64_t frame_ = 0;

@@ -336,6 +336,23 @@ TEST(WindowImages, ParticleArtIsDecodedOnceWhileItIsDrawnAtNewSizes) {
 
 // A particle's turned copy is its shrunk sprite turned about its middle: as many covered pixels
 // as the copy turned a quarter, as far from the middle of its square.
+// The texels of a square copy: where the software renderer lets them be read, as they lie;
+// else read back through a render target.
+std::vector<Uint32> argb_of(const ImageCache& images, SDL_Renderer* r, SDL_Texture* t, int side) {
+    std::vector<Uint32> argb(static_cast<std::size_t>(side) * side);
+    if (const Texels* texels = images.texels(t)) {
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                argb[static_cast<std::size_t>(y * side + x)] =
+                    texels->pixels[y * (texels->pitch / 4) + x];
+        return argb;
+    }
+    EXPECT_EQ(SDL_SetRenderTarget(r, t), 0);
+    EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), side * 4), 0);
+    SDL_SetRenderTarget(r, nullptr);
+    return argb;
+}
+
 TEST(WindowImages, ATurnedCopyIsTheShrunkSpriteTurnedAboutItsMiddle) {
     test::WindowGame w;
     ImageCache& images = w.front().images();
@@ -347,11 +364,7 @@ TEST(WindowImages, ATurnedCopyIsTheShrunkSpriteTurnedAboutItsMiddle) {
     const auto footprint = [&](SDL_Texture* t) {
         int side = 0;
         SDL_QueryTexture(t, nullptr, nullptr, &side, nullptr);
-        std::vector<Uint32> argb(static_cast<std::size_t>(side) * side);
-        SDL_SetRenderTarget(r, t);
-        EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), side * 4),
-                  0);
-        SDL_SetRenderTarget(r, nullptr);
+        const std::vector<Uint32> argb = argb_of(images, r, t, side);
         Footprint f;
         for (int i = 0; i < side * side; ++i)
             if ((argb[static_cast<std::size_t>(i)] >> 24) > 127)
@@ -373,14 +386,6 @@ TEST(WindowImages, ATurnedCopyIsTheShrunkSpriteTurnedAboutItsMiddle) {
         // SDL's turn lands within a pixel or so of the exact one.
         EXPECT_NEAR(std::hypot(f.x, f.y), std::hypot(quarter.x, quarter.y), 2.0);
     }
-}
-
-std::vector<Uint32> argb_of(SDL_Renderer* r, SDL_Texture* t, int side) {
-    std::vector<Uint32> argb(static_cast<std::size_t>(side) * side);
-    SDL_SetRenderTarget(r, t);
-    EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), side * 4), 0);
-    SDL_SetRenderTarget(r, nullptr);
-    return argb;
 }
 
 // A tinted copy holds its source's pixels with the colour and alpha multiplied in, as the
@@ -405,14 +410,14 @@ TEST(WindowImages, ATintedCopyIsItsSourceTintedAndGoesWithIt) {
     SDL_Texture* copy = images.tinted(source, tint);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(images.tinted(source, tint), copy) << "made again";
-    std::vector<Uint32> got = argb_of(r, copy, 2);
+    std::vector<Uint32> got = argb_of(images, r, copy, 2);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(got[static_cast<std::size_t>(i)], tinted(before[i])) << "pixel " << i;
 
     images.source_released(source); // as if destroyed, and another made where it was
     const Uint32 after[4] = {0xff0000ff, 0xff00ff00, 0xffff0000, 0xffffffff};
     SDL_UpdateTexture(source, nullptr, after, 8);
-    got = argb_of(r, images.tinted(source, tint), 2);
+    got = argb_of(images, r, images.tinted(source, tint), 2);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(got[static_cast<std::size_t>(i)], tinted(after[i])) << "pixel " << i;
 

@@ -882,6 +882,52 @@ TEST_P(OnBothRenderers, WhatChangesInsideAFramesClearMiddleIsDrawnWithoutTheFram
     }
 }
 
+// On the software renderer plain copies of art are made straight into the window's surface: the
+// screens a player meets, taps' particles and a dimmed screen included, show the very pixels
+// SDL's blitter draws for them.
+TEST(RetainedFrame, CopiesMadeIntoTheWindowShowWhatSdlDrawsForThem) {
+    WindowGame w;
+    sdl::RetainedFrame& kept = w.front().painter().retained();
+    const auto by_sdl = [&] {
+        kept.set_own_blits(false);
+        auto pixels = drawn_whole(w);
+        EXPECT_EQ(kept.last_own_blits(), 0);
+        kept.set_own_blits(true);
+        return pixels;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> step;
+    } screens[] = {
+        {"the main screen", [&] { w.frames(3); }},
+        {"taps' particles",
+         [&] {
+             for (int tap = 0; tap < 4; ++tap) {
+                 w.play().press("Clicked");
+                 w.frames(3);
+             }
+         }},
+        {"a dimmed screen",
+         [&] {
+             dim(w, 0.55f);
+             w.frames(1);
+         }},
+        {"the upgrades",
+         [&] {
+             dim(w, 0.0f);
+             w.play().press("upgradeMenu_c");
+             w.frames(30);
+         }},
+    };
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        screen.step();
+        const auto own = drawn_whole(w);
+        EXPECT_GT(kept.last_own_blits(), 10);
+        EXPECT_EQ(differing(own, by_sdl()), 0u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Window, OnBothRenderers,
                          ::testing::Values(Renderer::Software, Renderer::OpenGl),
                          [](const auto& info) {

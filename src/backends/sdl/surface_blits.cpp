@@ -1,0 +1,273 @@
+#include "backends/sdl/surface_blits.hpp"
+
+#include <cstring>
+#include <string_view>
+#include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace klipso::sdl {
+
+namespace {
+
+// SDL's blend of one texel: alpha 0 leaves the pixel, 255 sets the texel (alpha and all); else
+// each channel is (texel * a >> 8) + (pixel * (255 - a) >> 8), the alpha channel taking 255 for
+// the texel's part.
+std::uint32_t blended(std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    std::uint32_t out = (((a * 255) >> 8) + (((d >> 24) * (255 - a)) >> 8)) << 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const std::uint32_t sc = (s >> shift) & 255, dc = (d >> shift) & 255;
+        out |= (((sc * a) >> 8) + ((dc * (255 - a)) >> 8)) << shift;
+    }
+    return out;
+}
+
+void blend_row(std::uint32_t* d, const std::uint32_t* s, int n) {
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const __m128i alpha_lanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i full = _mm_set1_epi16(255);
+    // Two pixels widened to 16 bits a channel, blended.
+    const auto two = [&](__m128i s16, __m128i d16) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff);
+        const __m128i of_texel = _mm_mullo_epi16(s16, _mm_or_si128(a, alpha_lanes));
+        const __m128i of_pixel = _mm_mullo_epi16(d16, _mm_xor_si128(a, full));
+        return _mm_add_epi16(_mm_srli_epi16(of_texel, 8), _mm_srli_epi16(of_pixel, 8));
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i a = _mm_and_si128(sp, alpha);
+        const __m128i clear = _mm_cmpeq_epi32(a, zero);
+        const __m128i opaque = _mm_cmpeq_epi32(a, alpha);
+        if (_mm_movemask_epi8(clear) == 0xffff) continue;
+        auto* at = reinterpret_cast<__m128i*>(d + i);
+        if (_mm_movemask_epi8(opaque) == 0xffff) {
+            _mm_storeu_si128(at, sp);
+            continue;
+        }
+        const __m128i dp = _mm_loadu_si128(at);
+        __m128i out =
+            _mm_packus_epi16(two(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero)),
+                             two(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero)));
+        out = _mm_or_si128(_mm_and_si128(opaque, sp), _mm_andnot_si128(opaque, out));
+        out = _mm_or_si128(_mm_and_si128(clear, dp), _mm_andnot_si128(clear, out));
+        _mm_storeu_si128(at, out);
+    }
+#endif
+    for (; i < n; ++i)
+        d[i] = blended(s[i], d[i]);
+}
+
+// floor(x / 255) for x up to 255 * 255.
+std::uint32_t by_255(std::uint32_t x) {
+    ++x;
+    return (x + (x >> 8)) >> 8;
+}
+
+// SDL's blend of a tinted or faded texel: the texel times the colour (alpha by alpha), its colour
+// times its alpha, then each channel that plus the pixel's times (255 - alpha), all divided by
+// 255 and rounded down; the pixel's top byte is left 0.
+std::uint32_t tinted(std::uint32_t s, std::uint32_t d, SDL_Color c) {
+    const std::uint32_t a = by_255((s >> 24) * c.a);
+    const std::uint32_t mods[3] = {c.b, c.g, c.r};
+    std::uint32_t out = 0;
+    for (int k = 0; k < 3; ++k) {
+        const int shift = 8 * k;
+        const std::uint32_t sc = by_255(by_255(((s >> shift) & 255) * mods[k]) * a);
+        out |= (sc + by_255((255 - a) * ((d >> shift) & 255))) << shift;
+    }
+    return out;
+}
+
+void tinted_row(std::uint32_t* d, const std::uint32_t* s, int n, SDL_Color c) {
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i alpha_lanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i rgb = _mm_set1_epi32(0x00ffffff);
+    const __m128i mods = _mm_set_epi16(c.a, c.r, c.g, c.b, c.a, c.r, c.g, c.b);
+    const auto by_255s = [&](__m128i x) {
+        x = _mm_add_epi16(x, one);
+        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    };
+    const auto two = [&](__m128i s16, __m128i d16) {
+        s16 = by_255s(_mm_mullo_epi16(s16, mods));
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff);
+        s16 = by_255s(_mm_mullo_epi16(s16, _mm_or_si128(a, alpha_lanes)));
+        return _mm_add_epi16(s16, by_255s(_mm_mullo_epi16(d16, _mm_sub_epi16(full, a))));
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        auto* at = reinterpret_cast<__m128i*>(d + i);
+        const __m128i dp = _mm_loadu_si128(at);
+        const __m128i out =
+            _mm_packus_epi16(two(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero)),
+                             two(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero)));
+        _mm_storeu_si128(at, _mm_and_si128(out, rgb));
+    }
+#endif
+    for (; i < n; ++i)
+        d[i] = tinted(s[i], d[i], c);
+}
+
+// An ARGB texel copied onto an RGB888 pixel: SDL leaves the pixel's top byte 0.
+void copy_row_dropping_alpha(std::uint32_t* d, const std::uint32_t* s, int n) {
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i rgb = _mm_set1_epi32(0x00ffffff);
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(d + i),
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), rgb));
+#endif
+    for (; i < n; ++i)
+        d[i] = s[i] & 0x00ffffffu;
+}
+
+bool is_software(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
+           std::string_view(info.name) == "software";
+}
+
+} // namespace
+
+PixelTarget window_target(SDL_Renderer* renderer) {
+    SDL_Window* window = SDL_RenderGetWindow(renderer);
+    if (!window || SDL_GetRenderTarget(renderer) || !is_software(renderer)) return {};
+    // Drawn at the window's own pixels: no viewport, scale or logical size of SDL's moves them.
+    float sx = 0, sy = 0;
+    int lw = 0, lh = 0;
+    SDL_Rect viewport;
+    SDL_RenderGetScale(renderer, &sx, &sy);
+    SDL_RenderGetLogicalSize(renderer, &lw, &lh);
+    SDL_RenderGetViewport(renderer, &viewport);
+    if (sx != 1.0f || sy != 1.0f || lw != 0 || lh != 0 || viewport.x != 0 || viewport.y != 0)
+        return {};
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface || !surface->format || surface->format->format != SDL_PIXELFORMAT_RGB888 ||
+        SDL_MUSTLOCK(surface) || surface->pitch % 4 != 0)
+        return {};
+    return {static_cast<std::uint32_t*>(surface->pixels), surface->pitch, surface->w, surface->h};
+}
+
+bool blittable(const Texels& texels, const SDL_Rect& from, SDL_BlendMode blend, SDL_Color colour) {
+    const bool plain = (colour.r & colour.g & colour.b & colour.a) == 255;
+    return ((blend == SDL_BLENDMODE_NONE && plain) ||
+            (blend == SDL_BLENDMODE_BLEND && texels.alpha)) &&
+           from.x >= 0 && from.y >= 0 && from.w > 0 && from.h > 0 &&
+           from.x + from.w <= texels.width && from.y + from.h <= texels.height;
+}
+
+bool blit(const PixelTarget& target, const Texels& texels, const SDL_Rect& from, int x, int y,
+          const SDL_Rect& clip, SDL_BlendMode blend, SDL_Color colour) {
+    if (!blittable(texels, from, blend, colour)) return false;
+    const bool plain = (colour.r & colour.g & colour.b & colour.a) == 255;
+    const SDL_Rect to{x, y, from.w, from.h}, all{0, 0, target.width, target.height};
+    SDL_Rect in, cut;
+    if (!SDL_IntersectRect(&to, &clip, &in) || !SDL_IntersectRect(&in, &all, &cut)) return true;
+    const int u = from.x + cut.x - x, v = from.y + cut.y - y;
+    const int texel_row = texels.pitch / 4, pixel_row = target.pitch / 4;
+    const std::uint32_t* s = texels.pixels + static_cast<std::ptrdiff_t>(v) * texel_row + u;
+    std::uint32_t* d = target.pixels + static_cast<std::ptrdiff_t>(cut.y) * pixel_row + cut.x;
+    for (int row = 0; row < cut.h; ++row, s += texel_row, d += pixel_row) {
+        if (blend == SDL_BLENDMODE_BLEND && !plain)
+            tinted_row(d, s, cut.w, colour);
+        else if (blend == SDL_BLENDMODE_BLEND)
+            blend_row(d, s, cut.w);
+        else if (texels.alpha)
+            copy_row_dropping_alpha(d, s, cut.w);
+        else
+            std::memcpy(d, s, static_cast<std::size_t>(cut.w) * 4);
+    }
+    return true;
+}
+
+ReadableTextures::ReadableTextures(SDL_Renderer* renderer)
+    : renderer_(renderer), on_(is_software(renderer)) {}
+
+const Texels* ReadableTextures::find(const SDL_Texture* texture) const {
+    if (texels_.empty()) return nullptr;
+    const auto it = texels_.find(texture);
+    return it == texels_.end() ? nullptr : &it->second;
+}
+
+// A streaming texture of the pixels; readable when locking it shows them as they were written.
+SDL_Texture* ReadableTextures::make(const void* pixels, int pitch, int width, int height,
+                                    Uint32 format) {
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!t) return nullptr;
+    if (SDL_UpdateTexture(t, nullptr, pixels, pitch) != 0) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    void* kept = nullptr;
+    int kept_pitch = 0;
+    if (SDL_LockTexture(t, nullptr, &kept, &kept_pitch) != 0) return t;
+    bool same = kept_pitch % 4 == 0 && kept_pitch >= width * 4;
+    for (int y = 0; y < height && same; ++y)
+        same = std::memcmp(
+                   static_cast<const Uint8*>(kept) + static_cast<std::ptrdiff_t>(y) * kept_pitch,
+                   static_cast<const Uint8*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch,
+                   static_cast<std::size_t>(width) * 4) == 0;
+    SDL_UnlockTexture(t);
+    if (same)
+        texels_[t] = {static_cast<const std::uint32_t*>(kept), kept_pitch, width, height,
+                      format == SDL_PIXELFORMAT_ARGB8888};
+    return t;
+}
+
+SDL_Texture* ReadableTextures::upload(SDL_Surface* surface, SDL_ScaleMode scale) {
+    SDL_Texture* t = nullptr;
+    if (on_ && surface->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface))
+        t = make(surface->pixels, surface->pitch, surface->w, surface->h, SDL_PIXELFORMAT_ARGB8888);
+    if (!t) t = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, scale);
+    return t;
+}
+
+SDL_Texture* ReadableTextures::upload_opaque(const void* pixels, int pitch, int width, int height) {
+    if (on_)
+        if (SDL_Texture* t = make(pixels, pitch, width, height, SDL_PIXELFORMAT_RGB888)) return t;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
+                                       width, height);
+    if (t) SDL_UpdateTexture(t, nullptr, pixels, pitch);
+    return t;
+}
+
+SDL_Texture* ReadableTextures::settle(SDL_Texture* target) {
+    Uint32 format = 0;
+    int w = 0, h = 0;
+    if (!on_ || SDL_QueryTexture(target, &format, nullptr, &w, &h) != 0 ||
+        format != SDL_PIXELFORMAT_ARGB8888 || w <= 0 || h <= 0)
+        return target;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    const bool read = SDL_SetRenderTarget(renderer_, target) == 0 &&
+                      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                           pixels.data(), w * 4) == 0;
+    SDL_SetRenderTarget(renderer_, before);
+    SDL_Texture* t = read ? make(pixels.data(), w * 4, w, h, format) : nullptr;
+    if (!t) return target;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_ScaleMode scale = SDL_ScaleModeNearest;
+    SDL_GetTextureBlendMode(target, &blend);
+    SDL_GetTextureScaleMode(target, &scale);
+    SDL_SetTextureBlendMode(t, blend);
+    SDL_SetTextureScaleMode(t, scale);
+    SDL_DestroyTexture(target);
+    return t;
+}
+
+} // namespace klipso::sdl

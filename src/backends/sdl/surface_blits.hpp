@@ -1,0 +1,87 @@
+#pragma once
+// One-to-one copies of art straight into the window's own surface, for SDL's software renderer:
+// the plain copy and the alpha blend, tinted and faded or not, each setting exactly the pixels
+// SDL's blitter sets (its plain blend rounds each term down on its own and takes texels of alpha
+// 0 and 255 as they are; its tinted one divides by 255 at each step), but four pixels at a time
+// and without SDL's queue and per-copy set-up. Where the texels cannot be read, or the copy is of
+// another kind (scaled, added), SDL draws it.
+//
+// Implements: texels readable where SDL keeps a texture's pixels (checked when each is made),
+// copies and blends of them into a surface of 32-bit pixels, cut to a clip.
+
+#include <SDL2/SDL.h>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+
+namespace klipso::sdl {
+
+// A texture's pixels where they lie: 32 bits a texel, `pitch` bytes a row.
+struct Texels {
+    const std::uint32_t* pixels = nullptr;
+    int pitch = 0;
+    int width = 0, height = 0;
+    bool alpha = false; // ARGB8888; else RGB888 (the top byte means nothing)
+};
+
+// What is known of the texels of textures; nullptr when nothing.
+using TexelsOf = std::function<const Texels*(const SDL_Texture*)>;
+
+// A surface of RGB888 pixels (the window's, on the X11 and dummy drivers).
+struct PixelTarget {
+    std::uint32_t* pixels = nullptr;
+    int pitch = 0;
+    int width = 0, height = 0;
+    explicit operator bool() const { return pixels != nullptr; }
+};
+
+// Where a replay may copy art itself: the target, and the texels it can read.
+struct SurfaceBlits {
+    PixelTarget target;
+    TexelsOf texels_of;
+    mutable int made = 0; // copies made, counted across replays
+};
+
+// The window's surface as a target, when the renderer draws into it and it holds RGB888 pixels;
+// else an empty target.
+PixelTarget window_target(SDL_Renderer* renderer);
+
+// Whether `blit` makes this copy: a plain NONE, or a BLEND of texels with alpha (tinted and faded
+// by `colour` or not), from inside the texels.
+bool blittable(const Texels& texels, const SDL_Rect& from, SDL_BlendMode blend,
+               SDL_Color colour = {255, 255, 255, 255});
+// Copies `from` (inside the texels) to (x, y) of `target`, only inside `clip`, with `blend`
+// (NONE or BLEND) and `colour` (SDL's colour and alpha mod); false, with nothing drawn, for a
+// copy it does not make as SDL would.
+bool blit(const PixelTarget& target, const Texels& texels, const SDL_Rect& from, int x, int y,
+          const SDL_Rect& clip, SDL_BlendMode blend, SDL_Color colour = {255, 255, 255, 255});
+
+// Textures made so that their texels can be read later: on SDL's software renderer a streaming
+// texture keeps its pixels in memory as they were written, which each texture made here is
+// checked for once (where it is not so, the texture is only drawn by SDL). Elsewhere textures are
+// made as SDL_CreateTextureFromSurface would make them, and none is readable.
+class ReadableTextures {
+public:
+    explicit ReadableTextures(SDL_Renderer* renderer);
+    ReadableTextures(const ReadableTextures&) = delete;
+    ReadableTextures& operator=(const ReadableTextures&) = delete;
+
+    // A texture of `surface`'s pixels, blended and sampled as asked.
+    SDL_Texture* upload(SDL_Surface* surface, SDL_ScaleMode scale);
+    // A texture of RGB888 `pixels`, `pitch` bytes a row.
+    SDL_Texture* upload_opaque(const void* pixels, int pitch, int width, int height);
+    // `target` (a render target just drawn) as a readable texture of the same pixels, blend and
+    // scale mode; `target` itself where it cannot be.
+    SDL_Texture* settle(SDL_Texture* target);
+    const Texels* find(const SDL_Texture* texture) const;
+    // Before `texture` is destroyed.
+    void forget(const SDL_Texture* texture) { texels_.erase(texture); }
+
+private:
+    SDL_Texture* make(const void* pixels, int pitch, int width, int height, Uint32 format);
+    SDL_Renderer* renderer_;
+    bool on_ = false;
+    std::unordered_map<const SDL_Texture*, Texels> texels_;
+};
+
+} // namespace klipso::sdl

@@ -1,0 +1,269 @@
+// Copies made straight into a surface set the very pixels SDL's software renderer sets for the
+// same copy, and textures made readable show their texels as they were written.
+
+#include "backends/sdl/surface_blits.hpp"
+
+#include <SDL2/SDL.h>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace klipso::test {
+namespace {
+
+using sdl::PixelTarget;
+using sdl::ReadableTextures;
+using sdl::Texels;
+
+constexpr int kSide = 100;
+constexpr int kArtW = 37, kArtH = 23; // a width that leaves pixels past the last group of four
+
+// Texels of every kind the blend treats its own way: clear, opaque, and between.
+std::vector<Uint32> art(std::mt19937& random) {
+    std::vector<Uint32> texels(static_cast<std::size_t>(kArtW) * kArtH);
+    for (Uint32& t : texels) {
+        const Uint32 kind = random() % 4;
+        const Uint32 alpha = kind == 0 ? 0 : kind == 1 ? 255 : random() % 256;
+        t = (alpha << 24) | (random() & 0xffffff);
+    }
+    return texels;
+}
+
+// A software renderer on an RGB888 surface, as the window's.
+class Surface : public ::testing::Test {
+protected:
+    void SetUp() override {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGB888);
+        ASSERT_NE(surface_, nullptr);
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        ASSERT_NE(renderer_, nullptr);
+        readable_ = std::make_unique<ReadableTextures>(renderer_);
+    }
+    void TearDown() override {
+        readable_.reset();
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(surface_);
+    }
+    Uint32* pixels() { return static_cast<Uint32*>(surface_->pixels); }
+    std::vector<Uint32> snapshot() { return {pixels(), pixels() + kSide * kSide}; }
+    void restore(const std::vector<Uint32>& p) { std::copy(p.begin(), p.end(), pixels()); }
+    PixelTarget target() { return {pixels(), surface_->pitch, kSide, kSide}; }
+    SDL_Texture* texture(const std::vector<Uint32>& texels, bool alpha) {
+        if (!alpha) return readable_->upload_opaque(texels.data(), kArtW * 4, kArtW, kArtH);
+        SDL_Surface* s =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Uint32*>(texels.data()), kArtW, kArtH, 32,
+                                               kArtW * 4, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Texture* t = readable_->upload(s, SDL_ScaleModeNearest);
+        SDL_FreeSurface(s);
+        return t;
+    }
+
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<ReadableTextures> readable_;
+};
+
+TEST_F(Surface, ACopyMadeHereSetsThePixelsSdlSetsForIt) {
+    const struct {
+        const char* name;
+        bool alpha; // ARGB art, else an opaque RGB888 tile
+        SDL_BlendMode blend;
+        SDL_Rect from;
+        int x, y;
+        SDL_Rect clip;
+        SDL_Color colour = {255, 255, 255, 255}; // the colour and alpha mod
+    } cases[] = {
+        {"art blended",
+         true,
+         SDL_BLENDMODE_BLEND,
+         {0, 0, kArtW, kArtH},
+         5,
+         7,
+         {0, 0, kSide, kSide}},
+        {"art copied opaque",
+         true,
+         SDL_BLENDMODE_NONE,
+         {0, 0, kArtW, kArtH},
+         5,
+         7,
+         {0, 0, kSide, kSide}},
+        {"a part of the art",
+         true,
+         SDL_BLENDMODE_BLEND,
+         {3, 2, 30, 17},
+         40,
+         30,
+         {0, 0, kSide, kSide}},
+        {"cut by a clip", true, SDL_BLENDMODE_BLEND, {0, 0, kArtW, kArtH}, 10, 10, {14, 12, 13, 9}},
+        {"over the left and top edges",
+         true,
+         SDL_BLENDMODE_BLEND,
+         {0, 0, kArtW, kArtH},
+         -11,
+         -5,
+         {0, 0, kSide, kSide}},
+        {"past the right and bottom edges",
+         true,
+         SDL_BLENDMODE_BLEND,
+         {0, 0, kArtW, kArtH},
+         80,
+         85,
+         {0, 0, kSide, kSide}},
+        {"a clip outside the copy",
+         true,
+         SDL_BLENDMODE_BLEND,
+         {0, 0, kArtW, kArtH},
+         10,
+         10,
+         {60, 60, 10, 10}},
+        {"art faded",
+         true,
+         SDL_BLENDMODE_BLEND,
+         {0, 0, kArtW, kArtH},
+         5,
+         7,
+         {0, 0, kSide, kSide},
+         {255, 255, 255, 200}},
+        {"art tinted",
+         true,
+         SDL_BLENDMODE_BLEND,
+         {0, 0, kArtW, kArtH},
+         5,
+         7,
+         {0, 0, kSide, kSide},
+         {255, 202, 40, 255}},
+        {"art tinted and faded, cut by a clip",
+         true,
+         SDL_BLENDMODE_BLEND,
+         {2, 1, 33, 20},
+         -3,
+         9,
+         {0, 12, 25, 40},
+         {10, 20, 30, 128}},
+        {"art all but gone",
+         true,
+         SDL_BLENDMODE_BLEND,
+         {0, 0, kArtW, kArtH},
+         5,
+         7,
+         {0, 0, kSide, kSide},
+         {255, 255, 255, 1}},
+        {"a tile", false, SDL_BLENDMODE_NONE, {0, 0, kArtW, kArtH}, 21, 33, {0, 0, kSide, kSide}},
+        {"a tile's part under a clip",
+         false,
+         SDL_BLENDMODE_NONE,
+         {4, 4, 20, 10},
+         50,
+         50,
+         {55, 52, 30, 4}},
+    };
+    std::mt19937 random(7);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Uint32> texels = art(random);
+        SDL_Texture* t = texture(texels, c.alpha);
+        ASSERT_NE(t, nullptr);
+        const Texels* readable = readable_->find(t);
+        ASSERT_NE(readable, nullptr);
+        std::vector<Uint32> before(static_cast<std::size_t>(kSide) * kSide);
+        for (Uint32& p : before)
+            p = random(); // the top byte too: the blend reads it
+        restore(before);
+        SDL_SetTextureBlendMode(t, c.blend);
+        SDL_SetTextureColorMod(t, c.colour.r, c.colour.g, c.colour.b);
+        SDL_SetTextureAlphaMod(t, c.colour.a);
+        SDL_RenderSetClipRect(renderer_, &c.clip);
+        const SDL_Rect to{c.x, c.y, c.from.w, c.from.h};
+        SDL_RenderCopy(renderer_, t, &c.from, &to);
+        SDL_RenderFlush(renderer_);
+        const std::vector<Uint32> by_sdl = snapshot();
+        restore(before);
+        ASSERT_TRUE(sdl::blit(target(), *readable, c.from, c.x, c.y, c.clip, c.blend, c.colour));
+        const std::vector<Uint32> here = snapshot();
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < here.size(); ++i)
+            differ += here[i] != by_sdl[i];
+        EXPECT_EQ(differ, 0u);
+        readable_->forget(t);
+        SDL_DestroyTexture(t);
+    }
+}
+
+// What it would not draw as SDL does, it leaves to SDL: the surface stays as it was.
+TEST_F(Surface, CopiesOfAnotherKindAreLeftToSdl) {
+    std::mt19937 random(3);
+    const std::vector<Uint32> texels = art(random);
+    SDL_Texture* tile = texture(texels, false);
+    SDL_Texture* art_texture = texture(texels, true);
+    const Texels& opaque = *readable_->find(tile);
+    const Texels& with_alpha = *readable_->find(art_texture);
+    const struct {
+        const char* name;
+        const Texels& texels;
+        SDL_BlendMode blend;
+        SDL_Rect from;
+        SDL_Color colour = {255, 255, 255, 255};
+    } cases[] = {
+        {"a blended tile (no alpha to blend by)", opaque, SDL_BLENDMODE_BLEND, {0, 0, 8, 8}},
+        {"added colours", with_alpha, SDL_BLENDMODE_ADD, {0, 0, 8, 8}},
+        {"a tinted opaque copy", with_alpha, SDL_BLENDMODE_NONE, {0, 0, 8, 8}, {255, 0, 0, 255}},
+        {"a part reaching past the art", with_alpha, SDL_BLENDMODE_BLEND, {30, 0, 8, 8}},
+        {"a part before the art", with_alpha, SDL_BLENDMODE_NONE, {-1, 0, 8, 8}},
+        {"nothing", with_alpha, SDL_BLENDMODE_NONE, {0, 0, 0, 8}},
+    };
+    const std::vector<Uint32> before = snapshot();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(sdl::blittable(c.texels, c.from, c.blend, c.colour));
+        EXPECT_FALSE(
+            sdl::blit(target(), c.texels, c.from, 0, 0, {0, 0, kSide, kSide}, c.blend, c.colour));
+        EXPECT_EQ(snapshot(), before);
+    }
+    for (SDL_Texture* t : {tile, art_texture}) {
+        readable_->forget(t);
+        SDL_DestroyTexture(t);
+    }
+}
+
+// Uploaded art and a render target settled after drawing read back as their pixels; a texture
+// forgotten is no longer known.
+TEST_F(Surface, ReadableTexturesShowTheirTexelsAsWritten) {
+    std::mt19937 random(11);
+    const std::vector<Uint32> texels = art(random);
+    SDL_Texture* uploaded = texture(texels, true);
+    const Texels* seen = readable_->find(uploaded);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_TRUE(seen->alpha);
+    for (int y = 0; y < kArtH; ++y)
+        for (int x = 0; x < kArtW; ++x)
+            ASSERT_EQ(seen->pixels[y * (seen->pitch / 4) + x], texels[y * kArtW + x]);
+
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 16, 8);
+    ASSERT_NE(target, nullptr);
+    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+    ASSERT_EQ(SDL_SetRenderTarget(renderer_, target), 0);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 10, 20, 30, 40);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_Texture* settled = readable_->settle(target);
+    const Texels* drawn = readable_->find(settled);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->width, 16);
+    EXPECT_EQ(drawn->pixels[drawn->pitch / 4 * 7 + 15], 0x280a141eu);
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(settled, &blend);
+    EXPECT_EQ(blend, SDL_BLENDMODE_BLEND);
+
+    for (SDL_Texture* t : {uploaded, settled}) {
+        readable_->forget(t);
+        EXPECT_EQ(readable_->find(t), nullptr);
+        SDL_DestroyTexture(t);
+    }
+}
+
+} // namespace
+} // namespace klipso::test
