@@ -155,7 +155,8 @@ void ScenePainter::walk_from_root(Scene& scene, const State& root, bool may_stop
     targets_.clear();
     fills_.clear();
     list_.clear();
-    drawn_.clear();
+    // What was drawn for each record is set as the walk makes it (a walked object's at its end),
+    // over what an older paint left there.
     path_.clear();
     walked_ = reused_ = 0;
     clear(scene);
