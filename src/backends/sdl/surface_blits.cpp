@@ -1,10 +1,12 @@
 #include "backends/sdl/surface_blits.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 namespace klipso::sdl {
@@ -132,6 +134,18 @@ void copy_row_dropping_alpha(std::uint32_t* d, const std::uint32_t* s, int n) {
         d[i] = s[i] & 0x00ffffffu;
 }
 
+// The cache lines of a row a few rows on: the rows of a copy lie a pitch apart, a stride the
+// hardware does not guess, and the art is seldom in the cache by the time a frame draws it.
+void prefetch(const std::uint32_t* row, int pixels) {
+#ifdef __SSE2__
+    const char* p = reinterpret_cast<const char*>(row);
+    for (int at = 0; at < pixels * 4 + 63; at += 64)
+        _mm_prefetch(p + at, _MM_HINT_T0);
+#else
+    (void)row, (void)pixels;
+#endif
+}
+
 bool is_software(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
     return renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
@@ -178,8 +192,16 @@ bool blit(const PixelTarget& target, const Texels& texels, const SDL_Rect& from,
     const int texel_row = texels.pitch / 4, pixel_row = target.pitch / 4;
     const std::uint32_t* s = texels.pixels + static_cast<std::ptrdiff_t>(v) * texel_row + u;
     std::uint32_t* d = target.pixels + static_cast<std::ptrdiff_t>(cut.y) * pixel_row + cut.x;
+    constexpr int kAhead = 2; // rows
+    const bool reads = !texels.solid || blend != SDL_BLENDMODE_NONE;
     for (int row = 0; row < cut.h; ++row, s += texel_row, d += pixel_row) {
-        if (blend == SDL_BLENDMODE_BLEND && !plain)
+        if (row + kAhead < cut.h) {
+            if (reads) prefetch(s + kAhead * texel_row, cut.w);
+            prefetch(d + kAhead * pixel_row, cut.w);
+        }
+        if (!reads)
+            std::fill_n(d, cut.w, texels.colour);
+        else if (blend == SDL_BLENDMODE_BLEND && !plain)
             tinted_row(d, s, cut.w, colour);
         else if (blend == SDL_BLENDMODE_BLEND)
             blend_row(d, s, cut.w);
@@ -220,9 +242,16 @@ SDL_Texture* ReadableTextures::make(const void* pixels, int pitch, int width, in
                    static_cast<const Uint8*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch,
                    static_cast<std::size_t>(width) * 4) == 0;
     SDL_UnlockTexture(t);
-    if (same)
-        texels_[t] = {static_cast<const std::uint32_t*>(kept), kept_pitch, width, height,
-                      format == SDL_PIXELFORMAT_ARGB8888};
+    if (!same) return t;
+    Texels& texels = texels_[t];
+    texels = {static_cast<const std::uint32_t*>(kept), kept_pitch, width, height,
+              format == SDL_PIXELFORMAT_ARGB8888};
+    // Only opaque tiles are looked at: they are small, and drawn the most.
+    texels.colour = texels.pixels[0];
+    texels.solid = !texels.alpha;
+    for (int y = 0; y < height && texels.solid; ++y)
+        for (int x = 0; x < width && texels.solid; ++x)
+            texels.solid = texels.pixels[y * (kept_pitch / 4) + x] == texels.colour;
     return t;
 }
 

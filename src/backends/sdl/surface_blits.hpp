@@ -22,6 +22,8 @@ struct Texels {
     int pitch = 0;
     int width = 0, height = 0;
     bool alpha = false; // ARGB8888; else RGB888 (the top byte means nothing)
+    bool solid = false; // every texel is `colour` (a tile of one colour: copied, nothing is read)
+    std::uint32_t colour = 0;
 };
 
 // What is known of the texels of textures; nullptr when nothing.

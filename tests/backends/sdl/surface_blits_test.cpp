@@ -74,6 +74,7 @@ TEST_F(Surface, ACopyMadeHereSetsThePixelsSdlSetsForIt) {
         int x, y;
         SDL_Rect clip;
         SDL_Color colour = {255, 255, 255, 255}; // the colour and alpha mod
+        bool one_colour = false;                 // a tile of one colour, laid without reading it
     } cases[] = {
         {"art blended",
          true,
@@ -151,6 +152,24 @@ TEST_F(Surface, ACopyMadeHereSetsThePixelsSdlSetsForIt) {
          {0, 0, kSide, kSide},
          {255, 255, 255, 1}},
         {"a tile", false, SDL_BLENDMODE_NONE, {0, 0, kArtW, kArtH}, 21, 33, {0, 0, kSide, kSide}},
+        {"a tile of one colour",
+         false,
+         SDL_BLENDMODE_NONE,
+         {0, 0, kArtW, kArtH},
+         -4,
+         80,
+         {0, 0, kSide, kSide},
+         {255, 255, 255, 255},
+         true},
+        {"a tile of one colour under a clip",
+         false,
+         SDL_BLENDMODE_NONE,
+         {3, 5, 30, 12},
+         10,
+         10,
+         {12, 11, 17, 6},
+         {255, 255, 255, 255},
+         true},
         {"a tile's part under a clip",
          false,
          SDL_BLENDMODE_NONE,
@@ -162,11 +181,13 @@ TEST_F(Surface, ACopyMadeHereSetsThePixelsSdlSetsForIt) {
     std::mt19937 random(7);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<Uint32> texels = art(random);
+        std::vector<Uint32> texels = art(random);
+        if (c.one_colour) std::fill(texels.begin(), texels.end(), 0xff000000u | random());
         SDL_Texture* t = texture(texels, c.alpha);
         ASSERT_NE(t, nullptr);
         const Texels* readable = readable_->find(t);
         ASSERT_NE(readable, nullptr);
+        EXPECT_EQ(readable->solid, c.one_colour);
         std::vector<Uint32> before(static_cast<std::size_t>(kSide) * kSide);
         for (Uint32& p : before)
             p = random(); // the top byte too: the blend reads it
