@@ -281,17 +281,24 @@ Moves find_moves(const DisplayList& before, const std::vector<bool>& kept_before
     return m;
 }
 
-// The parts of `r` that none of `holes` covers, into `parts`.
-void uncovered(const SDL_Rect& r, const std::vector<SDL_Rect>& holes,
-               std::vector<SDL_Rect>& parts) {
+// The parts of `r` that none of `holes` covers, into `parts` (`rest` is scratch). A hole that
+// misses every part leaves them as they are.
+void uncovered(const SDL_Rect& r, const std::vector<SDL_Rect>& holes, std::vector<SDL_Rect>& parts,
+               std::vector<SDL_Rect>& rest) {
     parts.assign(1, r);
-    std::vector<SDL_Rect> rest;
+    SDL_Rect around = r; // of the parts left
     for (const SDL_Rect& hole : holes) {
         if (parts.empty()) return;
+        if (!overlapping(hole, around)) continue;
         rest.clear();
         for (const SDL_Rect& p : parts)
             subtract(p, hole, rest);
         parts.swap(rest);
+        if (!parts.empty()) {
+            around = parts.front();
+            for (const SDL_Rect& p : parts)
+                around = united(around, p);
+        }
     }
 }
 
@@ -334,16 +341,16 @@ void moved_parts(const DrawOp& was, const DrawOp& is, const FlatCells& cells,
                  std::vector<SDL_Rect>& parts) {
     const SDL_Rect both =
         intersection(intersection(drawn_rect(was), drawn_rect(is)), intersection(is.clip, output));
-    std::vector<SDL_Rect> outside, seen, rest;
+    std::vector<SDL_Rect> outside, seen, rest, scratch;
     for (const SDL_Rect& b : {intersection(is.bounds, output), intersection(was.bounds, output)})
         if (!empty(b)) subtract(b, both, outside);
     parts.clear();
     for (const SDL_Rect& o : outside) {
-        uncovered(o, above, rest);
+        uncovered(o, above, rest, scratch);
         parts.insert(parts.end(), rest.begin(), rest.end());
     }
     if (empty(both)) return;
-    uncovered(both, above, seen);
+    uncovered(both, above, seen, scratch);
     for (const SDL_Rect& r : seen)
         changed_cells(was, is, cells, r, parts);
 }
@@ -354,7 +361,7 @@ void moved_parts(const DrawOp& was, const DrawOp& is, const FlatCells& cells,
 template <class PartsOf>
 void add_unkept(Regions& regions, const DisplayList& list, const std::vector<bool>& kept,
                 PartsOf&& parts_of) {
-    std::vector<SDL_Rect> above, parts, rest;
+    std::vector<SDL_Rect> above, parts, rest, scratch;
     for (std::size_t i = list.size(); i-- > 0;) {
         if (kept[i]) {
             if (const SDL_Rect drawn = list.overwritten(i); !empty(drawn)) above.push_back(drawn);
@@ -362,7 +369,7 @@ void add_unkept(Regions& regions, const DisplayList& list, const std::vector<boo
         }
         parts_of(i, above, parts);
         for (const SDL_Rect& p : parts) {
-            uncovered(p, above, rest);
+            uncovered(p, above, rest, scratch);
             for (const SDL_Rect& r : rest)
                 regions.add(r);
         }
@@ -392,15 +399,23 @@ void match(const DisplayList& a, std::size_t a0, std::size_t a1, const DisplayLi
            std::size_t b0, std::size_t b1, std::vector<bool>& kept_a, std::vector<bool>& kept_b) {
     const std::size_t n = a1 - a0, m = b1 - b0;
     if (n == 0 || m == 0 || n * m > kMostMatchedPairs) return;
-    // table[i][j]: the longest common run of a[a0 + i ..) and b[b0 + j ..).
+    // table[i][j]: the longest common run of a[a0 + i ..) and b[b0 + j ..), taking ops of equal
+    // hashes for the same (the walk back below takes only those that are).
     std::vector<std::uint16_t> table((n + 1) * (m + 1), 0);
     const auto at = [&](std::size_t i, std::size_t j) -> std::uint16_t& {
         return table[i * (m + 1) + j];
     };
-    for (std::size_t i = n; i-- > 0;)
+    std::vector<std::uint64_t> hashes_b(m);
+    for (std::size_t j = 0; j < m; ++j)
+        hashes_b[j] = b.ops()[b0 + j].hash;
+    for (std::size_t i = n; i-- > 0;) {
+        const std::uint64_t hash_a = a.ops()[a0 + i].hash;
+        std::uint16_t* row = &at(i, 0);
+        const std::uint16_t* below = &at(i + 1, 0);
         for (std::size_t j = m; j-- > 0;)
-            at(i, j) = a.same(a0 + i, b, b0 + j) ? static_cast<std::uint16_t>(at(i + 1, j + 1) + 1)
-                                                 : std::max(at(i + 1, j), at(i, j + 1));
+            row[j] = hash_a == hashes_b[j] ? static_cast<std::uint16_t>(below[j + 1] + 1)
+                                           : std::max(below[j], row[j + 1]);
+    }
     for (std::size_t i = 0, j = 0; i < n && j < m;) {
         if (a.same(a0 + i, b, b0 + j) && at(i, j) == at(i + 1, j + 1) + 1) {
             kept_a[a0 + i++] = true;
