@@ -69,15 +69,18 @@ FrontEnd::FrontEnd(GameLoop& game, FrontEndOptions options)
     : game_(game), options_(std::move(options)) {
     if (options_.scripted) options_.window.vsync = false;
     const auto assets = game.assets_folder();
+    const auto icon = assets / "icon" / "klipso-clicker-256.png";
     keep_large_buffers_mapped();
     if (!options_.art_cache.empty()) kept_art_ = std::make_unique<ArtCache>(options_.art_cache);
-    // The main screen's art decodes on other threads while the video system, the window and the
-    // renderer start (decoding needs none of them); art kept from an earlier run needs none.
+    // The main screen's art and the window's icon decode on other threads while the video
+    // system, the window and the renderer start (decoding needs none of them); art kept from an
+    // earlier run needs none.
     if (options_.decoding_threads > 0) {
         decoder_ = std::make_unique<ImageDecoder>(options_.decoding_threads);
         auto files = art_shown_at_start(game.main_layout(), assets);
         if (kept_art_)
             std::erase_if(files, [this](const auto& f) { return kept_art_->facts(f).has_value(); });
+        files.push_back(icon);
         decoder_->ask(std::move(files));
     }
     video_ = std::make_unique<VideoSystem>();
@@ -94,7 +97,8 @@ FrontEnd::FrontEnd(GameLoop& game, FrontEndOptions options)
         InputRouter::KeyTargets{.scene = [this] { return game_.scene(); },
                                 .toggle_fullscreen = [this] { window_->toggle_fullscreen(); }});
     audio_ = std::make_unique<MixerAudio>(assets, complain);
-    if (auto error = window_->set_icon(assets / "icon" / "klipso-clicker-256.png"); !error.empty())
+    if (auto error = window_->set_icon(icon, decoder_ ? decoder_->take(icon) : nullptr);
+        !error.empty())
         complain(error);
     SDL_StopTextInput(); // typing starts when an input field takes the focus
     game_.use_audio(audio_.get());

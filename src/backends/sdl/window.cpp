@@ -294,8 +294,8 @@ std::string Window::save_png(const std::filesystem::path& file) const {
     return {};
 }
 
-std::string Window::set_icon(const std::filesystem::path& png) {
-    SDL_Surface* icon = decode_image(png);
+std::string Window::set_icon(const std::filesystem::path& png, SDL_Surface* decoded) {
+    SDL_Surface* icon = decoded ? decoded : decode_image(png);
     if (!icon) return "the icon " + png.string() + " cannot be read: " + SDL_GetError();
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);

@@ -16,6 +16,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace klipso::sdl {
 
@@ -88,8 +89,9 @@ public:
     void watch_presents(PresentWatch watch) { watch_ = std::move(watch); }
     // Saves what has been drawn since the last present as PNG; an error text, empty on success.
     std::string save_png(const std::filesystem::path& file) const;
-    // The window's icon; an error text naming the file, empty on success.
-    std::string set_icon(const std::filesystem::path& png);
+    // The window's icon, from `decoded` (the window takes it) or else from the file; an error
+    // text naming the file, empty on success.
+    std::string set_icon(const std::filesystem::path& png, SDL_Surface* decoded = nullptr);
 
 private:
     void open(const WindowOptions& options);
