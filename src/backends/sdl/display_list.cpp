@@ -79,16 +79,27 @@ bool touching(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
 }
 
+// SDL's rect sums, worked out here: a frame's comparison and replay take thousands of them.
 SDL_Rect united(const SDL_Rect& a, const SDL_Rect& b) {
-    SDL_Rect u;
-    SDL_UnionRect(&a, &b, &u);
-    return u;
+    if (empty(a)) return b;
+    if (empty(b)) return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
+
+// The overlap of two rects, if they overlap.
+bool overlap(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
+    if (empty(a) || empty(b)) return false;
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    if (x1 <= x0 || y1 <= y0) return false;
+    out = {x0, y0, x1 - x0, y1 - y0};
+    return true;
 }
 
 SDL_Rect intersection(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect r{0, 0, 0, 0};
-    if (!SDL_IntersectRect(&a, &b, &r)) return {0, 0, 0, 0};
-    return r;
+    return overlap(a, b, r) ? r : SDL_Rect{0, 0, 0, 0};
 }
 
 // Whole pixels around a float rect, one more on every side: rasterisers round edges their own way.
@@ -124,13 +135,14 @@ long long area(const SDL_Rect& r) {
 }
 
 bool overlapping(const SDL_Rect& a, const SDL_Rect& b) {
-    return SDL_HasIntersection(&a, &b) == SDL_TRUE;
+    return !empty(a) && !empty(b) && std::max(a.x, b.x) < std::min(a.x + a.w, b.x + b.w) &&
+           std::max(a.y, b.y) < std::min(a.y + a.h, b.y + b.h);
 }
 
 // The parts of `r` outside `hole` (none, one, or up to four bands), appended to `out`.
 void subtract(const SDL_Rect& r, const SDL_Rect& hole, std::vector<SDL_Rect>& out) {
     SDL_Rect cut{0, 0, 0, 0};
-    if (!SDL_IntersectRect(&r, &hole, &cut)) {
+    if (!overlap(r, hole, cut)) {
         out.push_back(r);
         return;
     }
@@ -385,7 +397,7 @@ bool hold_whole(SDL_Rect& region, const DisplayList& list,
         again = false;
         for (std::size_t i : inexact) {
             const SDL_Rect& b = list.ops()[i].bounds;
-            if (!SDL_HasIntersection(&b, &region) || inside(b, region)) continue;
+            if (!overlapping(b, region) || inside(b, region)) continue;
             region = united(region, b);
             again = grew = true;
         }
@@ -681,7 +693,7 @@ bool DisplayList::exact_under_clip(std::size_t i, bool software) const {
 // (tinted and faded or not).
 const Texels* DisplayList::own_texels(const DrawOp& op, const SurfaceBlits* own) const {
     if (!own || op.kind != DrawOp::Kind::Copy || !exact_under_clip_copy(op)) return nullptr;
-    const Texels* texels = own->texels_of(op.texture);
+    const Texels* texels = own->texels(op.texture);
     return texels && blittable(*texels, op.from, op.blend, op.colour) ? texels : nullptr;
 }
 

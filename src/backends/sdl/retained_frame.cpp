@@ -105,6 +105,7 @@ bool RetainedFrame::ready(int width, int height) {
 const SurfaceBlits* RetainedFrame::own_blits() {
     if (keeping_ != Keeping::Window || !own_blits_ || !own_.texels_of) return nullptr;
     own_.target = window_target(renderer_);
+    own_.forget_seen(); // textures may have come and gone since the last show
     return own_.target ? &own_ : nullptr;
 }
 

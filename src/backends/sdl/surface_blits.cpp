@@ -213,6 +213,12 @@ bool blit(const PixelTarget& target, const Texels& texels, const SDL_Rect& from,
     return true;
 }
 
+const Texels* SurfaceBlits::texels(const SDL_Texture* texture) const {
+    Seen& seen = seen_[(reinterpret_cast<std::uintptr_t>(texture) >> 4) % seen_.size()];
+    if (seen.texture != texture) seen = {texture, texels_of(texture)};
+    return seen.texels;
+}
+
 ReadableTextures::ReadableTextures(SDL_Renderer* renderer)
     : renderer_(renderer), on_(is_software(renderer)) {}
 

@@ -10,6 +10,7 @@
 // copies and blends of them into a surface of 32-bit pixels, cut to a clip.
 
 #include <SDL2/SDL.h>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -42,6 +43,17 @@ struct SurfaceBlits {
     PixelTarget target;
     TexelsOf texels_of;
     mutable int made = 0; // copies made, counted across replays
+    // `texels_of`, remembering the last few textures asked about: a frame's ops share a few.
+    // Forgotten (`forget_seen`) before anything is made or let go again.
+    const Texels* texels(const SDL_Texture* texture) const;
+    void forget_seen() const { seen_.fill({}); }
+
+private:
+    struct Seen {
+        const SDL_Texture* texture = nullptr;
+        const Texels* texels = nullptr;
+    };
+    mutable std::array<Seen, 8> seen_{};
 };
 
 // The window's surface as a target, when the renderer draws into it and it holds RGB888 pixels;
