@@ -130,7 +130,7 @@ private:
     bool quit_ = false;
     bool background_ = false;
     std::uint64_t frames_drawn_ = 0;
-    static constexpr int kTrimEveryDrawnFrames = 300;
+    static constexpr int kTrimEveryDrawnFrames = 120;
     int drawn_since_trim_ = 0;
     bool scene_not_stepped_ = false; // loaded at the end of this frame: shown after its first step
     std::chrono::steady_clock::time_point last_step_{};
