@@ -194,6 +194,10 @@ TEST(WindowImages, WhatAFrameNeedsNowIsNotQueuedBehindArtDecodedAhead) {
     const auto panel = ui / "levelup_panel.png", coin = ui / "coin.png";
     ImageDecoder decoder(1);
     decoder.ask({coin, panel, dark, background});
+    // Under load the thread may not have begun yet; it would then take the coin asked next.
+    for (int i = 0; i < 2000 && decoder.queued().size() > 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(decoder.queued().size(), 3u) << "the thread never began a file";
     decoder.ask({coin});
     auto queued = decoder.queued();
     ASSERT_FALSE(queued.empty());
