@@ -128,10 +128,6 @@ void keep_large_buffers_mapped() {
     // shrinks (53 MB after half a minute of tapping instead of 40): buffers past 128 kB keep
     // mappings of their own, which go back to the system when freed.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    // Each thread that ever allocated (the decoding threads, the audio device's) would keep an
-    // arena of its own, a few hundred kB of it resident after the thread is gone; they allocate
-    // seldom, so one arena serves them all.
-    mallopt(M_ARENA_MAX, 1);
 #endif
 }
 
