@@ -278,25 +278,30 @@ TEST(WindowInput, AListDrawsEveryRowInViewAndNoRowOutOfIt) {
     EXPECT_GT(rows_checked, 47);
 }
 
+// A one-line black text in a box `width` wide and 40 high, on a white cover over the whole canvas.
+TextElement& text_on_white(WindowGame& w, float width, const char* text, bool shrink) {
+    SceneObject& cover = w.play().object("Overlays").add_child("Cover");
+    cover.rect.anchor_min = {0, 0};
+    cover.rect.anchor_max = {1, 1};
+    cover.rect.size = {0, 0};
+    cover.ensure_image().tint = {1, 1, 1, 1};
+    SceneObject& name = cover.add_child("Name");
+    name.rect.size = {width, 40};
+    TextElement& t = name.ensure_text();
+    t.text = text;
+    t.font_size = 26;
+    t.colour = {0, 0, 0, 1};
+    t.wrap = false;
+    t.shrink_to_fit = shrink;
+    return t;
+}
+
 // Names players choose can be longer than their box: a shrinking text stays inside it, where a
 // plain one-line text runs over.
 TEST(WindowText, AShrinkingTextStaysInsideItsBox) {
     for (const bool shrink : {true, false}) {
         WindowGame w;
-        SceneObject& cover = w.play().object("Overlays").add_child("Cover");
-        cover.rect.anchor_min = {0, 0};
-        cover.rect.anchor_max = {1, 1};
-        cover.rect.size = {0, 0};
-        cover.ensure_image().tint = {1, 1, 1, 1};
-        SceneObject& name = cover.add_child("Name");
-        name.rect.size = {160, 40};
-        TextElement& t = name.ensure_text();
-        t.text = "Monsieur Moustache";
-        t.font_size = 26;
-        t.bold = true;
-        t.colour = {0, 0, 0, 1};
-        t.wrap = false;
-        t.shrink_to_fit = shrink;
+        text_on_white(w, 160, "Monsieur Moustache", shrink).bold = true;
         w.frames(1);
         w.front().draw();
         SDL_Renderer* r = w.front().window().renderer();
@@ -330,19 +335,7 @@ TEST(WindowText, AShrinkingTextThatFitsIsDrawnAsItIsAndShapedOnce) {
         std::vector<Uint32> drawn[2];
         for (const bool shrink : {false, true}) {
             WindowGame w;
-            SceneObject& cover = w.play().object("Overlays").add_child("Cover");
-            cover.rect.anchor_min = {0, 0};
-            cover.rect.anchor_max = {1, 1};
-            cover.rect.size = {0, 0};
-            cover.ensure_image().tint = {1, 1, 1, 1};
-            SceneObject& name = cover.add_child("Name");
-            name.rect.size = {220, 40};
-            TextElement& t = name.ensure_text();
-            t.text = text;
-            t.font_size = 26;
-            t.colour = {0, 0, 0, 1};
-            t.wrap = false;
-            t.shrink_to_fit = shrink;
+            text_on_white(w, 220, text, shrink);
             const auto measured = w.front().texts().lines_measured();
             w.frames(1);
             EXPECT_EQ(w.front().texts().lines_measured(), measured);
