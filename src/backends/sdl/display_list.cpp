@@ -699,9 +699,7 @@ const Texels* DisplayList::own_texels(const DrawOp& op, const SurfaceBlits* own)
 
 int DisplayList::replay(SDL_Renderer* renderer, const SDL_Rect& region,
                         const SurfaceBlits* own) const {
-    SDL_RendererInfo info;
-    const bool software =
-        SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, "software") == 0;
+    const bool software = is_software(renderer);
     if (own && !own->target) own = nullptr;
     find_shown(region, software);
     int drawn = 0;

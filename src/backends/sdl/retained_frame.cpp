@@ -49,11 +49,6 @@ std::vector<SDL_Rect> joined_for_present(std::vector<SDL_Rect> rects) {
     return rects;
 }
 
-bool is_software(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    return SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
-}
-
 } // namespace
 
 RetainedFrame::RetainedFrame(SDL_Renderer* renderer)

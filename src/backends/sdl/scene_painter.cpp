@@ -673,8 +673,7 @@ SDL_Color ScenePainter::shade(Colour c, const State& s) const {
 
 ScenePainter::ScenePainter(SDL_Renderer* renderer, TextCache& texts, ImageCache& images)
     : renderer_(renderer), texts_(texts), images_(images), retained_(renderer) {
-    SDL_RendererInfo info;
-    blits_ = SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
+    blits_ = is_software(renderer);
     // A kept frame that shows a texture being let go is drawn again whole.
     const auto forget = [this](const SDL_Texture* t) {
         retained_.forget(t);

@@ -146,13 +146,13 @@ void prefetch(const std::uint32_t* row, int pixels) {
 #endif
 }
 
+} // namespace
+
 bool is_software(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
     return renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
            std::string_view(info.name) == "software";
 }
-
-} // namespace
 
 PixelTarget window_target(SDL_Renderer* renderer) {
     SDL_Window* window = SDL_RenderGetWindow(renderer);

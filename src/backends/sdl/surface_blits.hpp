@@ -60,6 +60,9 @@ private:
 // else an empty target.
 PixelTarget window_target(SDL_Renderer* renderer);
 
+// Whether the renderer is SDL's software one, the only one whose window surface we copy into.
+bool is_software(SDL_Renderer* renderer);
+
 // Whether `blit` makes this copy: a plain NONE, or a BLEND of texels with alpha (tinted and faded
 // by `colour` or not), from inside the texels.
 bool blittable(const Texels& texels, const SDL_Rect& from, SDL_BlendMode blend,
