@@ -7,10 +7,12 @@ of the game and of the X server (from /proc, as % of one core), the game's PSS a
 Cases: idle (the main screen, nothing pressed, the background drifting), still (the same with
 reduced motion on, so the background stands still), tapping (the Tuber clicked 10 times a second with
 xdotool), scrolling (the Upgrades list turned by the wheel, 20 notches a second, down and up).
-Each case is the median of --repeat runs; the game is stopped with SIGTERM. The floor is a blank
-SDL window presenting 60 frames a second (a small program this script builds). The start line
-is the wall time from starting to the first frame drawn and quitting (a script "frame 1, quit"),
-against the blank window opening, presenting one frame and quitting.
+Each case is the median of --repeat runs, taken in rounds (the floor, then every case) so that
+the machine's load changing meanwhile weighs on all alike; the game is stopped with SIGTERM. The
+floor is a blank SDL window presenting 60 frames a second (a small program this script builds).
+The start line is the wall time from starting to the first frame drawn and quitting (a script
+"frame 1, quit"), against the blank window opening, presenting one frame and quitting, the two
+taken in turn.
 
 Usage: tools/window_cost.py [--binary build/rel/klipso] [--seconds 30] [--repeat 3]
                             [--cases idle,still,tapping,scrolling,start]
@@ -219,14 +221,17 @@ def measure(command, env, x, case, seconds):
     return (g1 - g0) / core, (x1 - x0) / core, pss, count
 
 
-def start_to_quit(command, env, repeat):
-    times = []
+def start_to_quit(commands, env, repeat):
+    """Median wall time of each command, run in turn round after round, so that a machine
+    growing busier or quieter during the measurement weighs on all of them alike."""
+    times = [[] for _ in commands]
     for _ in range(repeat):
-        t0 = time.monotonic()
-        subprocess.run(command, env=env, check=True, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
-        times.append(time.monotonic() - t0)
-    return statistics.median(times)
+        for command, own in zip(commands, times):
+            t0 = time.monotonic()
+            subprocess.run(command, env=env, check=True, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+            own.append(time.monotonic() - t0)
+    return [statistics.median(own) for own in times]
 
 
 def median_of(runs):
@@ -268,26 +273,27 @@ def main():
             shutil.copytree(still if case == "still" else prepared, data)
             return [binary, "--data-dir", data]
 
-        floor = median_of([measure([blank], env, x, "idle", args.seconds)
-                           for _ in range(args.repeat)])
+        # Round after round, the blank window and then each case, so that a machine growing
+        # busier or quieter during the run weighs on the floor and the cases alike.
+        measured = [c for c in cases if c != "start"]
+        runs = {c: [] for c in ["blank"] + measured}
+        for r in range(args.repeat):
+            runs["blank"].append(measure([blank], env, x, "idle", args.seconds))
+            for case in measured:
+                runs[case].append(measure(game(r, case), env, x, case, args.seconds))
+        floor = median_of(runs["blank"])
         print(f"{'case':<10} {'game%':>6} {'X%':>6} {'total%':>7} {'floor%':>7} {'PSS MB':>7} "
               f"{'threads':>7}")
         row = "{:<10} {:>6.2f} {:>6.2f} {:>7.2f} {:>7.2f} {:>7.1f} {:>7d}"
-        print(row.format("blank", floor[0], floor[1], floor[0] + floor[1], floor[0] + floor[1],
-                         floor[2], round(floor[3])))
-        for case in cases:
-            if case == "start":
-                continue
-            runs = [measure(game(r, case), env, x, case, args.seconds) for r in range(args.repeat)]
-            g, xs, pss, count = median_of(runs)
-            print(row.format(case, g, xs, g + xs, floor[0] + floor[1], pss, round(count)),
-                  flush=True)
+        for case in ["blank"] + measured:
+            g, xs, pss, count = median_of(runs[case])
+            print(row.format(case, g, xs, g + xs, floor[0] + floor[1], pss, round(count)))
         if "start" in cases:
             script = os.path.join(work, "first-frame")
             with open(script, "w") as f:
                 f.write("frame 1\nquit\n")
-            ours = start_to_quit(game("start") + ["--script", script], env, 2 * args.repeat + 1)
-            theirs = start_to_quit([blank, "1"], env, 2 * args.repeat + 1)
+            ours, theirs = start_to_quit([game("start") + ["--script", script], [blank, "1"]],
+                                         env, 2 * args.repeat + 1)
             print(f"start to first frame and quit: game {ours:.3f} s, blank window {theirs:.3f} s "
                   f"({ours / theirs:.2f}x)")
     finally:
