@@ -697,6 +697,25 @@ const Texels* DisplayList::own_texels(const DrawOp& op, const SurfaceBlits* own)
     return texels && blittable(*texels, op.from, op.blend, op.colour) ? texels : nullptr;
 }
 
+// A copy SDL scales from art sampled smoothly, wholly inside its clip (else SDL scales only the
+// part the clip leaves, stepping through its source from the clip's edge): its scaled texels
+// (`at`: where they land) that `own` copies one to one as SDL copies its own scaled ones.
+const Texels* DisplayList::own_scaled(const DrawOp& op, const SurfaceBlits* own,
+                                      SDL_Rect& at) const {
+    if (!own || !own->scaled || op.kind != DrawOp::Kind::Copy) return nullptr;
+    at = pixels_of(op.to);
+    const SDL_Rect target{0, 0, own->target.width, own->target.height};
+    if (at.w <= 0 || at.h <= 0 || (at.w == op.from.w && at.h == op.from.h) ||
+        !equal(intersection(intersection(at, op.clip), target), at))
+        return nullptr;
+    const Texels* texels = own->texels(op.texture);
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    if (!texels || !texels->alpha || !blittable(*texels, op.from, op.blend, op.colour) ||
+        SDL_GetTextureScaleMode(op.texture, &mode) != 0 || mode != SDL_ScaleModeLinear)
+        return nullptr;
+    return own->scaled->get(op.texture, *texels, op.from, at.w, at.h);
+}
+
 int DisplayList::replay(SDL_Renderer* renderer, const SDL_Rect& region,
                         const SurfaceBlits* own) const {
     const bool software = is_software(renderer);
@@ -717,18 +736,25 @@ int DisplayList::replay(SDL_Renderer* renderer, const SDL_Rect& region,
         if (!shown.shows()) continue;
         ++drawn;
         const DrawOp& op = ops_[i];
-        if (const Texels* texels = own_texels(op, own)) {
+        const auto own_copy = [&](const Texels& texels, const SDL_Rect& from, int x, int y) {
             if (std::exchange(queued, false)) SDL_RenderFlush(renderer);
             ++own->made;
-            const int x = static_cast<int>(op.to.x), y = static_cast<int>(op.to.y);
             if (shown.whole) {
-                blit(own->target, *texels, op.from, x, y, intersection(op.clip, region), op.blend,
+                blit(own->target, texels, from, x, y, intersection(op.clip, region), op.blend,
                      op.colour);
-                continue;
+                return;
             }
             for (std::size_t k = shown.first; k < shown.first + shown.count; ++k)
-                blit(own->target, *texels, op.from, x, y, intersection(op.clip, shown_pieces_[k]),
+                blit(own->target, texels, from, x, y, intersection(op.clip, shown_pieces_[k]),
                      op.blend, op.colour);
+        };
+        if (const Texels* texels = own_texels(op, own)) {
+            own_copy(*texels, op.from, static_cast<int>(op.to.x), static_cast<int>(op.to.y));
+            continue;
+        }
+        SDL_Rect at;
+        if (const Texels* scaled = own_scaled(op, own, at)) {
+            own_copy(*scaled, {0, 0, at.w, at.h}, at.x, at.y);
             continue;
         }
         queued = true;

@@ -85,7 +85,8 @@ public:
     // later opaque ops overwrite in the region is not drawn: an op wholly under them not at all,
     // one partly under them (the background under a panel) only where it shows, on the software
     // renderer when a clip cuts it exactly. With `own`, plain one-to-one copies of texels it can
-    // read are made straight into its target (the same pixels, drawn for less).
+    // read, and scaled copies of smoothly sampled art whole inside their clip, are made straight
+    // into its target (the same pixels, drawn for less).
     int replay(SDL_Renderer* renderer, const SDL_Rect& region,
                const SurfaceBlits* own = nullptr) const;
 
@@ -95,6 +96,7 @@ private:
     void find_shown(const SDL_Rect& region, bool software) const; // into shown_
     void draw(SDL_Renderer* renderer, const DrawOp& op) const;
     const Texels* own_texels(const DrawOp& op, const SurfaceBlits* own) const;
+    const Texels* own_scaled(const DrawOp& op, const SurfaceBlits* own, SDL_Rect& at) const;
     static bool exact_under_clip_copy(const DrawOp& op);
     std::vector<DrawOp> ops_;
     std::size_t asked_ = 0;

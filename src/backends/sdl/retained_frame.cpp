@@ -53,6 +53,7 @@ std::vector<SDL_Rect> joined_for_present(std::vector<SDL_Rect> rects) {
 
 RetainedFrame::RetainedFrame(SDL_Renderer* renderer)
     : renderer_(renderer), software_(is_software(renderer)) {
+    own_.scaled = &scaled_;
     // SDL's software renderer on a window draws straight into the window's surface, which SDL
     // leaves as it is between presents.
     if (software_ && SDL_RenderGetWindow(renderer))
@@ -72,6 +73,7 @@ void RetainedFrame::drop_texture() {
 }
 
 void RetainedFrame::forget(const SDL_Texture* texture) {
+    scaled_.forget(texture);
     if (valid_ && kept_.uses(texture)) valid_ = false;
 }
 
@@ -148,6 +150,7 @@ const Damage& RetainedFrame::show(DisplayList& list) {
     width_ = w;
     height_ = h;
     refresh_ = false;
+    scaled_.end_frame();
     std::swap(kept_, list);
     SDL_RenderSetClipRect(renderer_, nullptr);
     return damage_;

@@ -91,6 +91,7 @@ private:
     DisplayList kept_;
     CellsOf cells_of_;
     SurfaceBlits own_;
+    ScaledTexels scaled_;
     bool own_blits_ = true;
     bool valid_ = false;
     bool refresh_ = true;

@@ -1,7 +1,9 @@
 #include "backends/sdl/surface_blits.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <vector>
 #ifdef __SSE2__
@@ -211,6 +213,75 @@ bool blit(const PixelTarget& target, const Texels& texels, const SDL_Rect& from,
             std::memcpy(d, s, static_cast<std::size_t>(cut.w) * 4);
     }
     return true;
+}
+
+SDL_Rect pixels_of(const SDL_FRect& to) {
+    constexpr float kFar = 1e7f; // beyond any window
+    for (const float v : {to.x, to.y, to.w, to.h})
+        if (!(std::abs(v) < kFar)) return {0, 0, 0, 0};
+    return {static_cast<int>(to.x), static_cast<int>(to.y), static_cast<int>(to.w),
+            static_cast<int>(to.h)};
+}
+
+std::size_t ScaledTexels::KeyHash::operator()(const Key& k) const {
+    std::size_t h = std::hash<const void*>{}(k.texture);
+    const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    for (const int v : {k.x, k.y, k.w, k.h, k.to_w, k.to_h})
+        mix(static_cast<std::size_t>(v));
+    return h;
+}
+
+const Texels* ScaledTexels::get(const SDL_Texture* texture, const Texels& source,
+                                const SDL_Rect& from, int w, int h) {
+    if (w <= 0 || h <= 0 || !source.alpha) return nullptr;
+    const Key key{texture, source.pixels, from.x, from.y, from.w, from.h, w, h};
+    if (auto it = copies_.find(key); it != copies_.end()) {
+        it->second.used = frame_;
+        return &it->second.texels;
+    }
+    SDL_Surface* in = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(source.pixels),
+                                                         source.width, source.height, 32,
+                                                         source.pitch, SDL_PIXELFORMAT_ARGB8888);
+    Copy copy;
+    copy.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormatFrom(copy.pixels.data(), w, h, 32, w * 4,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+    const bool scaled = in && out && SDL_SoftStretchLinear(in, &from, out, nullptr) == 0;
+    SDL_FreeSurface(in);
+    SDL_FreeSurface(out);
+    if (!scaled) return nullptr;
+    copy.texels = {copy.pixels.data(), w * 4, w, h, true};
+    copy.used = frame_;
+    bytes_ += copy.pixels.size() * 4;
+    return &copies_.emplace(key, std::move(copy)).first->second.texels;
+}
+
+void ScaledTexels::drop(std::unordered_map<Key, Copy, KeyHash>::iterator it) {
+    bytes_ -= it->second.pixels.size() * 4;
+    copies_.erase(it);
+}
+
+void ScaledTexels::forget(const SDL_Texture* texture) {
+    for (auto it = copies_.begin(); it != copies_.end();) {
+        auto next = std::next(it);
+        if (it->first.texture == texture) drop(it);
+        it = next;
+    }
+}
+
+void ScaledTexels::end_frame() {
+    ++frame_;
+    for (auto it = copies_.begin(); it != copies_.end();) {
+        auto next = std::next(it);
+        if (it->second.used + kKeepFrames < frame_) drop(it);
+        it = next;
+    }
+    while (bytes_ > kBudget) {
+        auto oldest = copies_.begin();
+        for (auto it = copies_.begin(); it != copies_.end(); ++it)
+            if (it->second.used < oldest->second.used) oldest = it;
+        drop(oldest);
+    }
 }
 
 const Texels* SurfaceBlits::texels(const SDL_Texture* texture) const {

@@ -4,16 +4,18 @@
 // SDL's blitter sets (its plain blend rounds each term down on its own and takes texels of alpha
 // 0 and 255 as they are; its tinted one divides by 255 at each step), but four pixels at a time
 // and without SDL's queue and per-copy set-up. Where the texels cannot be read, or the copy is of
-// another kind (scaled, added), SDL draws it.
+// another kind (turned, added, scaled from nearest sampling), SDL draws it.
 //
 // Implements: texels readable where SDL keeps a texture's pixels (checked when each is made),
-// copies and blends of them into a surface of 32-bit pixels, cut to a clip.
+// copies and blends of them into a surface of 32-bit pixels, cut to a clip; scaled copies of
+// them kept for the sizes they are drawn at.
 
 #include <SDL2/SDL.h>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 namespace klipso::sdl {
 
@@ -38,11 +40,55 @@ struct PixelTarget {
     explicit operator bool() const { return pixels != nullptr; }
 };
 
+// Art scaled as SDL's software renderer scales a smoothly sampled copy: it scales the part into
+// a surface of the copy's size and copies that one to one (blended, tinted, faded) onto the
+// target. Made here once for each texture, part and size and kept while it is drawn, a scaled
+// copy costs what a one-to-one copy costs (the bars' slices every frame, the level-up panel's
+// every frame it pops).
+class ScaledTexels {
+public:
+    static constexpr std::size_t kBudget = std::size_t{2} << 20; // bytes kept past a frame
+    static constexpr std::uint64_t kKeepFrames = 120;            // undrawn, they go after
+
+    // `from` (inside `source`, the texels of `texture`) scaled to `w` x `h`; nullptr when SDL
+    // would not scale it.
+    const Texels* get(const SDL_Texture* texture, const Texels& source, const SDL_Rect& from, int w,
+                      int h);
+    // Before `texture` is destroyed.
+    void forget(const SDL_Texture* texture);
+    // Once a frame: copies not drawn for a while go, and past the budget the least lately drawn.
+    void end_frame();
+    std::size_t bytes() const { return bytes_; }
+    std::size_t count() const { return copies_.size(); }
+
+private:
+    struct Key {
+        const SDL_Texture* texture;
+        const std::uint32_t* source; // a texture made anew where one was has other texels
+        int x, y, w, h;              // the part scaled
+        int to_w, to_h;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    struct Copy {
+        std::vector<std::uint32_t> pixels;
+        Texels texels;
+        std::uint64_t used = 0;
+    };
+    void drop(std::unordered_map<Key, Copy, KeyHash>::iterator it);
+    std::unordered_map<Key, Copy, KeyHash> copies_;
+    std::size_t bytes_ = 0;
+    std::uint64_t frame_ = 0;
+};
+
 // Where a replay may copy art itself: the target, and the texels it can read.
 struct SurfaceBlits {
     PixelTarget target;
     TexelsOf texels_of;
-    mutable int made = 0; // copies made, counted across replays
+    ScaledTexels* scaled = nullptr; // where scaled copies of smoothly sampled art are kept
+    mutable int made = 0;           // copies made, counted across replays
     // `texels_of`, remembering the last few textures asked about: a frame's ops share a few.
     // Forgotten (`forget_seen`) before anything is made or let go again.
     const Texels* texels(const SDL_Texture* texture) const;
@@ -62,6 +108,9 @@ PixelTarget window_target(SDL_Renderer* renderer);
 
 // Whether the renderer is SDL's software one, the only one whose window surface we copy into.
 bool is_software(SDL_Renderer* renderer);
+
+// The whole pixels SDL's software renderer draws a copy to `to` on (it drops the fractions).
+SDL_Rect pixels_of(const SDL_FRect& to);
 
 // Whether `blit` makes this copy: a plain NONE, or a BLEND of texels with alpha (tinted and faded
 // by `colour` or not), from inside the texels.

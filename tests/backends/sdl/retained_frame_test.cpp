@@ -882,7 +882,8 @@ TEST_P(OnBothRenderers, WhatChangesInsideAFramesClearMiddleIsDrawnWithoutTheFram
     }
 }
 
-// On the software renderer plain copies of art are made straight into the window's surface: the
+// On the software renderer plain copies of art, and art scaled from smooth sampling (the bars'
+// slices, the level-up panel popping up), are made straight into the window's surface: the
 // screens a player meets, taps' particles and a dimmed screen included, show the very pixels
 // SDL's blitter draws for them.
 TEST(RetainedFrame, CopiesMadeIntoTheWindowShowWhatSdlDrawsForThem) {
@@ -911,6 +912,11 @@ TEST(RetainedFrame, CopiesMadeIntoTheWindowShowWhatSdlDrawsForThem) {
          [&] {
              dim(w, 0.55f);
              w.frames(1);
+         }},
+        {"the level-up panel popping up, scaled and faded",
+         [&] {
+             w.play().object("Overlays/LevelUp").animator->play("nowypoziom");
+             w.frames(6);
          }},
         {"the upgrades",
          [&] {

@@ -1,6 +1,7 @@
 // Copies made straight into a surface set the very pixels SDL's software renderer sets for the
 // same copy, and textures made readable show their texels as they were written.
 
+#include "backends/sdl/display_list.hpp"
 #include "backends/sdl/surface_blits.hpp"
 
 #include <SDL2/SDL.h>
@@ -50,12 +51,20 @@ protected:
     std::vector<Uint32> snapshot() { return {pixels(), pixels() + kSide * kSide}; }
     void restore(const std::vector<Uint32>& p) { std::copy(p.begin(), p.end(), pixels()); }
     PixelTarget target() { return {pixels(), surface_->pitch, kSide, kSide}; }
-    SDL_Texture* texture(const std::vector<Uint32>& texels, bool alpha) {
+    // A surface of random pixels, the top byte too: the blend reads it.
+    std::vector<Uint32> noise(std::mt19937& random) {
+        std::vector<Uint32> p(static_cast<std::size_t>(kSide) * kSide);
+        for (Uint32& v : p)
+            v = random();
+        return p;
+    }
+    SDL_Texture* texture(const std::vector<Uint32>& texels, bool alpha,
+                         SDL_ScaleMode sampling = SDL_ScaleModeNearest) {
         if (!alpha) return readable_->upload_opaque(texels.data(), kArtW * 4, kArtW, kArtH);
         SDL_Surface* s =
             SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Uint32*>(texels.data()), kArtW, kArtH, 32,
                                                kArtW * 4, SDL_PIXELFORMAT_ARGB8888);
-        SDL_Texture* t = readable_->upload(s, SDL_ScaleModeNearest);
+        SDL_Texture* t = readable_->upload(s, sampling);
         SDL_FreeSurface(s);
         return t;
     }
@@ -207,6 +216,119 @@ TEST_F(Surface, ACopyMadeHereSetsThePixelsSdlSetsForIt) {
         for (std::size_t i = 0; i < here.size(); ++i)
             differ += here[i] != by_sdl[i];
         EXPECT_EQ(differ, 0u);
+        readable_->forget(t);
+        SDL_DestroyTexture(t);
+    }
+}
+
+std::size_t differing(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        n += a[i] != b[i];
+    return n;
+}
+
+// Art SDL scales (sampled smoothly), scaled here once and copied one to one: SDL's very pixels,
+// shrunk or grown, at whole or fractional places and sizes, blended, tinted or faded.
+TEST_F(Surface, AScaledCopyMadeHereSetsThePixelsSdlSetsForIt) {
+    const struct {
+        const char* name;
+        SDL_BlendMode blend;
+        SDL_Rect from;
+        SDL_FRect to;
+        SDL_Color colour = {255, 255, 255, 255};
+    } cases[] = {
+        {"shrunk", SDL_BLENDMODE_BLEND, {0, 0, kArtW, kArtH}, {5, 7, 20, 12}},
+        {"grown", SDL_BLENDMODE_BLEND, {0, 0, kArtW, kArtH}, {10, 3, 81, 50}},
+        {"at fractions", SDL_BLENDMODE_BLEND, {0, 0, kArtW, kArtH}, {5.5f, 7.75f, 18.6f, 11.9f}},
+        {"a part, wider only", SDL_BLENDMODE_BLEND, {3, 2, 16, 15}, {40, 30, 9, 15}},
+        {"a slice one texel high", SDL_BLENDMODE_BLEND, {16, 0, 4, 1}, {2, 60, 50, 1}},
+        {"faded", SDL_BLENDMODE_BLEND, {0, 0, kArtW, kArtH}, {12, 9, 30, 20}, {255, 255, 255, 170}},
+        {"tinted", SDL_BLENDMODE_BLEND, {2, 1, 30, 20}, {4, 4, 15, 10}, {251, 192, 45, 255}},
+        {"tinted and faded",
+         SDL_BLENDMODE_BLEND,
+         {0, 0, kArtW, kArtH},
+         {31.25f, 2.5f, 44.5f, 34.2f},
+         {10, 200, 30, 99}},
+        {"copied opaque", SDL_BLENDMODE_NONE, {0, 0, kArtW, kArtH}, {20, 20, 25, 30}},
+    };
+    std::mt19937 random(5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Texture* t = texture(art(random), true, SDL_ScaleModeLinear);
+        ASSERT_NE(t, nullptr);
+        const Texels* readable = readable_->find(t);
+        ASSERT_NE(readable, nullptr);
+        const std::vector<Uint32> before = noise(random);
+        restore(before);
+        SDL_SetTextureBlendMode(t, c.blend);
+        SDL_SetTextureColorMod(t, c.colour.r, c.colour.g, c.colour.b);
+        SDL_SetTextureAlphaMod(t, c.colour.a);
+        const SDL_Rect all{0, 0, kSide, kSide};
+        SDL_RenderSetClipRect(renderer_, &all);
+        SDL_RenderCopyF(renderer_, t, &c.from, &c.to);
+        SDL_RenderFlush(renderer_);
+        const std::vector<Uint32> by_sdl = snapshot();
+        restore(before);
+        sdl::ScaledTexels scaled;
+        const SDL_Rect at = sdl::pixels_of(c.to);
+        const Texels* copy = scaled.get(t, *readable, c.from, at.w, at.h);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(scaled.get(t, *readable, c.from, at.w, at.h), copy) << "made again";
+        ASSERT_TRUE(
+            sdl::blit(target(), *copy, {0, 0, at.w, at.h}, at.x, at.y, all, c.blend, c.colour));
+        EXPECT_EQ(differing(snapshot(), by_sdl), 0u);
+        readable_->forget(t);
+        SDL_DestroyTexture(t);
+    }
+}
+
+// A list of scaled copies replayed with copies made here shows what SDL draws for it, wherever
+// the replay is cut: those it scales from art sampled smoothly, whole inside their clip, are made
+// here; those cut by their clip or the surface's edge, or sampled nearest, are left to SDL.
+TEST_F(Surface, AReplayWithScaledCopiesMadeHereShowsWhatSdlDraws) {
+    std::mt19937 random(9);
+    SDL_Texture* smooth = texture(art(random), true, SDL_ScaleModeLinear);
+    SDL_Texture* nearest = texture(art(random), true, SDL_ScaleModeNearest);
+    const SDL_Rect all{0, 0, kSide, kSide};
+    const SDL_Rect whole{0, 0, kArtW, kArtH};
+    sdl::DisplayList list;
+    list.copy(smooth, &whole, {3, 4, 60.5f, 40.25f}, {255, 255, 255, 255}, SDL_BLENDMODE_NONE, all);
+    list.copy(smooth, &whole, {30, 20, 50, 31}, {255, 255, 255, 180}, SDL_BLENDMODE_BLEND, all);
+    list.copy(smooth, &whole, {10, 50, 40, 40}, {200, 90, 30, 255}, SDL_BLENDMODE_BLEND,
+              {0, 60, kSide, 40}); // cut by its clip
+    list.copy(smooth, &whole, {70, 75, 40, 30}, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND,
+              all); // past the surface's edge
+    list.copy(nearest, &whole, {55, 5, 30, 50}, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND, all);
+    sdl::ScaledTexels scaled;
+    sdl::SurfaceBlits own;
+    own.target = target();
+    own.texels_of = [this](const SDL_Texture* t) { return readable_->find(t); };
+    own.scaled = &scaled;
+    const std::vector<Uint32> before = noise(random);
+    const auto replayed = [&](const SDL_Rect& region, const sdl::SurfaceBlits* blits) {
+        restore(before);
+        list.replay(renderer_, region, blits);
+        SDL_RenderFlush(renderer_);
+        return snapshot();
+    };
+    const auto by_sdl = replayed(all, nullptr);
+    EXPECT_EQ(differing(replayed(all, &own), by_sdl), 0u);
+    EXPECT_EQ(own.made, 2);
+    EXPECT_EQ(scaled.count(), 2u);
+    // A region cutting the copies made here: the same pixels inside it, none outside.
+    const SDL_Rect region{20, 15, 33, 27};
+    const auto cut = replayed(region, &own);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const SDL_Point p{x, y};
+            const std::size_t i = static_cast<std::size_t>(y * kSide + x);
+            ASSERT_EQ(cut[i], SDL_PointInRect(&p, &region) ? by_sdl[i] : before[i])
+                << x << "," << y;
+        }
+    scaled.forget(smooth);
+    EXPECT_EQ(scaled.count(), 0u);
+    for (SDL_Texture* t : {smooth, nearest}) {
         readable_->forget(t);
         SDL_DestroyTexture(t);
     }
