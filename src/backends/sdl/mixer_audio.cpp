@@ -20,6 +20,34 @@ int mixer_level(float gain) {
     return static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
+// The mixer's own settings for the device; its open asks SDL for them.
+constexpr int kRate = 48000;
+constexpr Uint16 kFormat = AUDIO_S16SYS;
+constexpr int kOutputChannels = 2;
+constexpr int kChunk = 1024;
+
+std::string no_device() {
+    return std::string("no audio device (") + SDL_GetError() + "): the game runs silent";
+}
+
+// Whether the default output opens as the mixer will ask for it. The mixer pulls in a dozen
+// decoders' libraries (MIDI, tracker music, FLAC, MP3...) as it is loaded: on a machine without
+// sound it is not loaded at all.
+bool output_opens() {
+    SDL_AudioSpec wanted{};
+    wanted.freq = kRate;
+    wanted.format = kFormat;
+    wanted.channels = kOutputChannels;
+    wanted.samples = kChunk;
+    SDL_AudioSpec got{};
+    const SDL_AudioDeviceID device =
+        SDL_OpenAudioDevice(nullptr, 0, &wanted, &got,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (device == 0) return false;
+    SDL_CloseAudioDevice(device);
+    return true;
+}
+
 } // namespace
 
 MixerAudio::MixerAudio(fs::path assets, Say say)
@@ -41,18 +69,24 @@ MixerAudio::MixerAudio(fs::path assets, Say say)
 
 // On the opener's thread: an empty text, or why there is no sound.
 std::string MixerAudio::open_device() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return no_device();
+    if (!output_opens()) {
+        std::string why = no_device();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return why;
+    }
     const MixerLibrary* mix = MixerLibrary::get();
-    if (!mix) return MixerLibrary::why() + ": the game runs silent";
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return std::string("no audio device (") + SDL_GetError() + "): the game runs silent";
+    if (!mix) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return MixerLibrary::why() + ": the game runs silent";
+    }
     // SDL picks its sample converters lazily, and the mixing thread and a first sound loaded on
     // the game's thread could both do it at once; once here, before that thread exists, it is
     // settled.
     SDL_AudioCVT warm_up;
     SDL_BuildAudioCVT(&warm_up, AUDIO_S16SYS, 1, 44100, AUDIO_F32SYS, 2, 48000);
-    if (mix->open_audio(48000, AUDIO_S16SYS, 2, 1024) != 0) {
-        std::string why =
-            std::string("no audio device (") + SDL_GetError() + "): the game runs silent";
+    if (mix->open_audio(kRate, kFormat, kOutputChannels, kChunk) != 0) {
+        std::string why = no_device();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return why;
     }

@@ -1,5 +1,6 @@
 #pragma once
-// SDL2_mixer, loaded by the thread that opens the sound device: the mixer pulls in the decoders
+// SDL2_mixer, loaded by the thread that opens the sound device once the device is known to
+// open: the mixer pulls in the decoders
 // of a dozen formats the game never plays (MIDI, tracker music, FLAC, MP3...), and linked into the
 // game they would all be loaded before its first line runs. A browser build has it built in.
 // Implements: the mixer calls the sound device makes, found once, from any thread.
