@@ -125,18 +125,30 @@ TEST(WindowSound, MusicAskedForWhileTheDeviceOpensPlaysOnceItIsOpen) {
     EXPECT_TRUE(said.lines.empty()) << said.lines[0];
 }
 
+// No sound driver starts, or one starts and its output does not open (SDL's disk driver writing
+// into a folder that is not there): the mixer is looked for only after the output opened.
 TEST(WindowSound, WithoutADeviceTheGameRunsSilentAndSaysSoOnce) {
-    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
-    Said said;
-    MixerAudio audio(test::content_root() / "assets", said.say());
-    EXPECT_FALSE(audio.open());
-    AudioSource s(&audio);
-    s.clip.id = "sounds/levelup";
-    s.play();
-    EXPECT_FALSE(s.is_playing());
-    audio.set_parameter("volume", -10);
-    ASSERT_EQ(said.lines.size(), 1u);
-    EXPECT_NE(said.lines[0].find("silent"), std::string::npos) << said.lines[0];
+    const struct {
+        const char* driver;
+        const char* file;
+    } machines[] = {{"no_such_driver", ""}, {"disk", "/no/such/folder/sound.raw"}};
+    for (const auto& machine : machines) {
+        SCOPED_TRACE(machine.driver);
+        setenv("SDL_AUDIODRIVER", machine.driver, 1);
+        setenv("SDL_DISKAUDIOFILE", machine.file, 1);
+        Said said;
+        MixerAudio audio(test::content_root() / "assets", said.say());
+        EXPECT_FALSE(audio.open());
+        AudioSource s(&audio);
+        s.clip.id = "sounds/levelup";
+        s.play();
+        EXPECT_FALSE(s.is_playing());
+        audio.set_parameter("volume", -10);
+        ASSERT_EQ(said.lines.size(), 1u);
+        EXPECT_NE(said.lines[0].find("no audio device"), std::string::npos) << said.lines[0];
+        EXPECT_NE(said.lines[0].find("silent"), std::string::npos) << said.lines[0];
+    }
+    unsetenv("SDL_DISKAUDIOFILE");
 }
 
 } // namespace
