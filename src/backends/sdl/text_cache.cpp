@@ -94,6 +94,10 @@ public:
     }
 
     std::vector<std::string> wrap(std::string_view paragraph, int wrap_width) const;
+    // A line of one run of the text font (a counter), drawn as the font draws it: the font's
+    // own surface is as wide as the run measures and, when as tall as the line, is the very
+    // pixels the line's runs put together give. nullptr for any other line.
+    SDL_Surface* draw_alone(const std::string& line, std::uint32_t rgb) const;
     // Draws one line's runs into `target` at (x, y); returns nothing, clips at the target's edge.
     void draw_line(std::string_view line, SDL_Color colour, SDL_Surface* target, int x,
                    int y) const;
@@ -148,6 +152,20 @@ std::vector<std::string> Typesetter::wrap(std::string_view p, int wrap_width) co
     }
     lines.push_back(trimmed(std::move(line)));
     return lines;
+}
+
+SDL_Surface* Typesetter::draw_alone(const std::string& line, std::uint32_t rgb) const {
+    if (line.empty() || line.find('\n') != std::string::npos || nothing_to_draw(line))
+        return nullptr;
+    const std::vector<Run> runs = split_runs(fonts_, line);
+    if (runs.size() != 1 || runs.front().emoji) return nullptr;
+    const SDL_Color colour{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                           static_cast<Uint8>(rgb), 255};
+    SurfacePtr glyphs(TTF_RenderUTF8_Blended(font_, line.c_str(), colour));
+    if (!glyphs || glyphs->format->format != SDL_PIXELFORMAT_ARGB8888 || glyphs->h != height_ ||
+        glyphs->w <= 0)
+        return nullptr;
+    return glyphs.release();
 }
 
 void Typesetter::draw_line(std::string_view line, SDL_Color colour, SDL_Surface* target, int x,
@@ -229,6 +247,8 @@ const TextTexture* TextCache::get(const TextKey& key) {
 SDL_Surface* TextCache::rasterise(const TextKey& key) {
     const Typesetter type(fonts_, key.pixel_size, key.bold);
     const std::string text = valid_utf8(key.text);
+    if (key.wrap_width == 0)
+        if (SDL_Surface* line = type.draw_alone(text, key.rgb)) return line;
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (;;) {

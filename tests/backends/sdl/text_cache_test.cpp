@@ -96,5 +96,42 @@ TEST(TextCache, WrappingMakesTallerNarrowerTexturesAndEmojiTakeRoom) {
     EXPECT_EQ(cache.get(nothing), nullptr);
 }
 
+// A counter's line, one run of the text font, is drawn from the font's own surface for the run:
+// the same size and pixels as the same line laid out run by run (as a line that wraps is).
+TEST(TextCache, ALineOfOneRunDrawsThePixelsItsRunsLaidOutGive) {
+    WindowGame w;
+    sdl::TextCache& cache = w.front().texts();
+    const struct {
+        const char* text;
+        int pixel_size;
+        bool bold;
+    } cases[] = {
+        {"1,234,567", 24, true},    {"98.7K views", 20, false}, {"AVATAR WAVE Tj", 31, false},
+        {"Zażółć gęślą", 17, true}, {"+12", 40, true},          {"  7", 22, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        sdl::TextKey alone{c.text, c.pixel_size, 0x3a7bd5, c.bold};
+        sdl::TextKey laid_out = alone;
+        laid_out.wrap_width = 100000; // one line all the same, laid out run by run
+        const sdl::TextTexture* a = cache.get(alone);
+        const sdl::TextTexture* b = cache.get(laid_out);
+        ASSERT_TRUE(a && b && a->texture && b->texture);
+        EXPECT_EQ(a->height, cache.line_height(c.pixel_size, c.bold));
+        EXPECT_EQ(a->width, cache.line_width(c.text, c.pixel_size, c.bold));
+        ASSERT_EQ(a->width, b->width);
+        ASSERT_EQ(a->height, b->height);
+        const sdl::Texels* ta = cache.texels(a->texture);
+        const sdl::Texels* tb = cache.texels(b->texture);
+        ASSERT_TRUE(ta && tb) << "the texts' texels cannot be read here";
+        std::size_t differ = 0;
+        for (int y = 0; y < a->height; ++y)
+            for (int x = 0; x < a->width; ++x)
+                differ +=
+                    ta->pixels[y * (ta->pitch / 4) + x] != tb->pixels[y * (tb->pitch / 4) + x];
+        EXPECT_EQ(differ, 0u);
+    }
+}
+
 } // namespace
 } // namespace klipso::test
