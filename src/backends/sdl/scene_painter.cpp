@@ -622,6 +622,7 @@ void ScenePainter::draw_particles(const SceneObject& o, const Box& box, const St
     const Vec2 origin{box.x_min + o.rect.pivot.x * box.width(),
                       box.y_min + o.rect.pivot.y * box.height()};
     SDL_Texture* texture = nullptr;
+    TurnedCopies turned; // many of an effect's particles share a size and an angle
     for (const Particle& p : effect.particles()) {
         const float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
         const float size = set.size + (set.end_size - set.size) * t;
@@ -636,7 +637,7 @@ void ScenePainter::draw_particles(const SceneObject& o, const Box& box, const St
             quad(m, box, nullptr, c);
             continue;
         }
-        if (blits_ && draw_turned(set.sprite.id, transform_box(m, box), c)) continue;
+        if (blits_ && draw_turned(set.sprite.id, transform_box(m, box), c, turned)) continue;
         if (!texture) texture = images_.texture(set.sprite.id);
         quad(m, box, texture, c);
     }
@@ -645,7 +646,18 @@ void ScenePainter::draw_particles(const SceneObject& o, const Box& box, const St
 // SDL's software renderer fills triangles several times slower than it copies rects: there a
 // particle is a copy of its sprite shrunk to its size and turned to the nearest of a few angles,
 // made once, put down one to one on whole pixels.
-bool ScenePainter::draw_turned(const std::string& id, const Quad& q, SDL_Color c) {
+SDL_Texture* ScenePainter::TurnedCopies::find(int size, int step) const {
+    for (const Seen& s : seen)
+        if (s.size == size && s.step == step) return s.copy;
+    return nullptr;
+}
+
+void ScenePainter::TurnedCopies::add(int size, int step, SDL_Texture* copy) {
+    seen[next++ % seen.size()] = {size, step, copy};
+}
+
+bool ScenePainter::draw_turned(const std::string& id, const Quad& q, SDL_Color c,
+                               TurnedCopies& turned) {
     const Vec2 across{q.p[1].x - q.p[0].x, q.p[1].y - q.p[0].y};
     const Vec2 down{q.p[3].x - q.p[0].x, q.p[3].y - q.p[0].y};
     const float width = std::hypot(across.x, across.y), height = std::hypot(down.x, down.y);
@@ -654,8 +666,12 @@ bool ScenePainter::draw_turned(const std::string& id, const Quad& q, SDL_Color c
     const int size = std::max(1, static_cast<int>(std::lround(width)));
     const float degrees = std::atan2(across.y, across.x) * 180.0f / static_cast<float>(M_PI);
     const int step = static_cast<int>(std::lround(degrees * ImageCache::kTurnSteps / 360.0f));
-    SDL_Texture* copy_of = images_.turned(id, size, step);
-    if (!copy_of) return false;
+    SDL_Texture* copy_of = turned.find(size, step);
+    if (!copy_of) {
+        copy_of = images_.turned(id, size, step);
+        if (!copy_of) return false;
+        turned.add(size, step, copy_of);
+    }
     const float side = static_cast<float>(ImageCache::turned_side(
         size, ((step % ImageCache::kTurnSteps) + ImageCache::kTurnSteps) % ImageCache::kTurnSteps));
     const float cx = (q.p[0].x + q.p[2].x) / 2, cy = (q.p[0].y + q.p[2].y) / 2;

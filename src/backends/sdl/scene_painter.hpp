@@ -21,6 +21,7 @@
 #include "platform/scene/scene.hpp"
 
 #include <SDL2/SDL.h>
+#include <array>
 #include <unordered_map>
 #include <vector>
 
@@ -106,7 +107,18 @@ private:
     void draw_text(const SceneObject& o, const Box& box, const State& s);
     void draw_caret(const SceneObject& o, const Box& box, const State& s);
     void draw_particles(const SceneObject& o, const Box& box, const State& s);
-    bool draw_turned(const std::string& id, const Quad& q, SDL_Color c);
+    // The turned copies an effect's particles were last drawn from in this paint (a few).
+    struct TurnedCopies {
+        struct Seen {
+            int size = -1, step = 0;
+            SDL_Texture* copy = nullptr;
+        };
+        std::array<Seen, 8> seen{};
+        std::size_t next = 0;
+        SDL_Texture* find(int size, int step) const;
+        void add(int size, int step, SDL_Texture* copy);
+    };
+    bool draw_turned(const std::string& id, const Quad& q, SDL_Color c, TurnedCopies& turned);
     void quad(const Affine& m, const Box& box, SDL_Texture* texture, SDL_Color colour,
               SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
     static bool upright(const Affine& m);
