@@ -72,9 +72,12 @@ FrontEnd::FrontEnd(GameLoop& game, FrontEndOptions options)
     const auto icon = assets / "icon" / "klipso-clicker-256.png";
     keep_large_buffers_mapped();
     if (!options_.art_cache.empty()) kept_art_ = std::make_unique<ArtCache>(options_.art_cache);
-    // The main screen's art and the window's icon decode on other threads while the video
-    // system, the window and the renderer start (decoding needs none of them); art kept from an
-    // earlier run needs none.
+    // Before any thread of ours: in a process with a second thread stdio takes a lock for every
+    // character read, and SDL's input method reads its half-megabyte compose table a character at a
+    // time (a fifth more of the video system's start).
+    video_ = std::make_unique<VideoSystem>();
+    // The main screen's art and the window's icon decode on other threads while the window and
+    // the renderer start (decoding needs neither); art kept from an earlier run needs none.
     if (options_.decoding_threads > 0) {
         decoder_ = std::make_unique<ImageDecoder>(options_.decoding_threads);
         auto files = art_shown_at_start(game.main_layout(), assets);
@@ -83,7 +86,6 @@ FrontEnd::FrontEnd(GameLoop& game, FrontEndOptions options)
         files.push_back(icon);
         decoder_->ask(std::move(files));
     }
-    video_ = std::make_unique<VideoSystem>();
     window_ = std::make_unique<Window>(options_.window);
     display_ = std::make_unique<DisplayConnection>(window_->handle());
     const auto complain = [&game](const std::string& line) { game.runtime().log->error(line); };

@@ -45,7 +45,8 @@ void return_freed_pages();
 
 // SDL's video and events, SDL2_image and SDL2_ttf, for as long as it lives. Its start changes
 // the environment for a moment (D-Bus autolaunch off), so it comes before any thread of ours
-// that reads the environment or SDL's hints (decoding threads read neither).
+// that reads the environment or SDL's hints (decoding threads read neither), and best before any
+// thread at all (stdio then locks every character SDL's input method reads).
 // Throws NoDisplay or WindowError.
 class VideoSystem {
 public:
