@@ -7,6 +7,8 @@
 #include "support/bench_game.hpp"
 
 #include <benchmark/benchmark.h>
+#include <cstdint>
+#include <vector>
 
 namespace klipso {
 namespace {
@@ -17,6 +19,23 @@ void BM_MainSceneFrame(benchmark::State& state) {
     state.counters["flushes"] = static_cast<double>(play.game().prefs().flush_count());
 }
 BENCHMARK(BM_MainSceneFrame);
+
+// The same frame as a window runs it: between two frames the wait and the drawing (and other
+// programs) have pushed the scene out of the caches. Each frame starts after 40 MB were read.
+void BM_MainSceneFrameAfterAWait(benchmark::State& state) {
+    bench::BenchGame play;
+    std::vector<std::uint64_t> elsewhere(40u << 20 >> 3, 1);
+    std::uint64_t sum = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::size_t i = 0; i < elsewhere.size(); i += 8)
+            sum += elsewhere[i];
+        benchmark::DoNotOptimize(sum);
+        state.ResumeTiming();
+        play.game().frame(1.0f / 60.0f);
+    }
+}
+BENCHMARK(BM_MainSceneFrameAfterAWait)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 // Click saves seven keys every frame; unchanged values must cost no disk write.
 void BM_ClickPerFrameSave(benchmark::State& state) {

@@ -71,6 +71,71 @@ TEST(Scene, ComponentsAreCreatedOnceBeforeTheirFirstFrameAndOnlyWhileActive) {
     EXPECT_EQ(j.lines, (std::vector<std::string>{"a.frame", "b.create", "b.frame"}));
 }
 
+// No step of its own: it is created, ticks a routine and writes before saves and pauses, as the
+// scene stops calling it each frame.
+class Quiet final : public Component {
+public:
+    Quiet(Journal& j, std::string name) : journal(j), name(std::move(name)) {}
+    void create() override {
+        journal.lines.push_back(name + ".create");
+        start_routine(tick());
+    }
+    void before_save() override { journal.lines.push_back(name + ".save"); }
+    void application_paused() override { journal.lines.push_back(name + ".paused"); }
+    Routine tick() {
+        for (;;) {
+            journal.lines.push_back(name + ".tick");
+            co_await WaitSeconds{0.25f};
+        }
+    }
+    Journal& journal;
+    std::string name;
+};
+
+TEST(Scene, ComponentsWithoutAStepKeepTheirCreationRoutinesAndSavesAmongThoseWithOne) {
+    Engine e;
+    Journal j;
+    Scene* scene = nullptr;
+    SceneObject* hidden = nullptr;
+    e.director.add_scene(1, "main", [&](Scene& s) {
+        scene = &s;
+        SceneObject& a = s.root().add_child("a");
+        a.add<Probe>(j, "a");
+        a.add<Quiet>(j, "qa");
+        s.root().add_child("b").add<Probe>(j, "b");
+        hidden = &s.root().add_child("h");
+        hidden->set_active(false);
+        hidden->add<Quiet>(j, "qh");
+        hidden->add<Probe>(j, "h");
+    });
+    e.director.start(1);
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(j.lines, (Lines{"a.create", "qa.create", "qa.tick", "b.create"}));
+    // Frames at 0.1 s: the routine wakes on the first frame past each quarter second, whether or
+    // not its component is still among the steps.
+    const Lines expected[] = {
+        {"a.frame", "b.frame"}, {"a.frame", "b.frame"}, {"a.frame", "b.frame", "qa.tick"},
+        {"a.frame", "b.frame"}, {"a.frame", "b.frame"}, {"a.frame", "b.frame", "qa.tick"}};
+    for (const Lines& frame : expected) {
+        j.lines.clear();
+        e.director.step(0.1f);
+        EXPECT_EQ(j.lines, frame);
+    }
+    j.lines.clear();
+    hidden->set_active(true);
+    e.director.step(0.1f);
+    EXPECT_EQ(j.lines, (Lines{"a.frame", "b.frame", "qh.create", "qh.tick", "h.create", "h.frame"}))
+        << "one shown later is created in its place among the steps";
+    j.lines.clear();
+    scene->root().add_child("c").add<Probe>(j, "c"); // the steps are listed again
+    e.director.step(0.1f);
+    EXPECT_EQ(j.lines, (Lines{"a.frame", "b.frame", "h.frame", "c.create", "c.frame"}));
+    j.lines.clear();
+    scene->before_save();
+    scene->application_paused();
+    EXPECT_EQ(j.lines, (Lines{"qa.save", "qh.save", "qa.paused", "qh.paused"}));
+}
+
 TEST(Scene, RoutinesTickAtOnceThenOnTheFirstFrameAfterEachWait) {
     struct Case {
         float dt;

@@ -251,13 +251,16 @@ void Scene::start() {
 
 void Scene::rebuild_order() {
     order_.clear();
+    stepping_.clear();
     animated_.clear();
     std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
         if (o.destroyed_) return;
         // The few objects that move by themselves, so a frame need not walk the whole tree.
         if (o.animator || o.particles || o.input) animated_.push_back(&o);
-        for (const auto& c : o.components_)
+        for (const auto& c : o.components_) {
             order_.emplace_back(&o, c.get());
+            if (!c->created_ || !c->no_frame_step_) stepping_.emplace_back(&o, c.get());
+        }
         for (const auto& child : o.children_)
             walk(*child);
     };
@@ -266,23 +269,23 @@ void Scene::rebuild_order() {
 }
 
 // Objects and components lie all over the heap, and after the wait between frames they are cold:
-// asking for those a few steps ahead overlaps their misses with the steps before them.
-void Scene::prefetch_step(std::size_t i) const {
-    if (i >= running_.size()) return;
-    const auto [object, component] = running_[i];
-    __builtin_prefetch(component);
-    __builtin_prefetch(reinterpret_cast<const char*>(component) + 64);
-    __builtin_prefetch(&object->destroyed_);
+// asking for all of them at once overlaps their misses instead of taking them one by one.
+void Scene::prefetch_steps() const {
+    for (const auto& [object, component] : running_) {
+        __builtin_prefetch(component);
+        __builtin_prefetch(&object->destroyed_);
+    }
 }
 
 void Scene::step() {
     if (ending_) return;
     if (order_dirty_) rebuild_order();
     // A copy: steps may clone or destroy objects, which only take effect from the next frame.
-    running_ = order_; // reuses its capacity, so a frame allocates nothing here
+    running_ = stepping_; // reuses its capacity, so a frame allocates nothing here
+    prefetch_steps();
+    bool found_no_step = false;
     for (std::size_t i = 0; i < running_.size(); ++i) {
         if (ending_) return;
-        prefetch_step(i + kStepsAhead);
         const auto [object, component] = running_[i];
         if (object->destroyed_ || !component->enabled || !object->active_in_hierarchy()) continue;
         if (!component->created_) {
@@ -291,8 +294,10 @@ void Scene::step() {
             if (ending_) return;
         }
         component->frame();
+        found_no_step |= component->no_frame_step_;
     }
     if (ending_) return;
+    if (found_no_step) order_dirty_ = true; // those go from the next frame's steps
     run_routines();
     if (ending_) return;
     advance_effects();

@@ -32,7 +32,9 @@ class Component {
 public:
     virtual ~Component() = default;
     virtual void create() {}
-    virtual void frame() {}
+    // Without a step of its own, a component says so the first time it is called, and the scene
+    // stops calling it (and touching it) every frame.
+    virtual void frame() { no_frame_step_ = true; }
     // Called when the game goes to the background and again when it comes back.
     virtual void application_paused() {}
     // The saved state is about to be written out (going to the background, quitting): a
@@ -58,6 +60,7 @@ private:
     friend class Scene;
     SceneObject* object_ = nullptr;
     bool created_ = false;
+    bool no_frame_step_ = false;
 };
 
 class SceneObject {
@@ -240,8 +243,7 @@ private:
         Routine routine;
     };
     void rebuild_order();
-    static constexpr std::size_t kStepsAhead = 4;
-    void prefetch_step(std::size_t i) const;
+    void prefetch_steps() const;
     void create_pending(SceneObject& subtree);
     void run_routines();
     void advance_effects();
@@ -253,7 +255,9 @@ private:
     Vec2 design_size_;
     std::unique_ptr<SceneObject> root_;
     std::vector<std::pair<SceneObject*, Component*>> order_;
-    std::vector<std::pair<SceneObject*, Component*>> running_; // this frame's copy of order_
+    // Those of order_ that take a step each frame (or have yet to be created).
+    std::vector<std::pair<SceneObject*, Component*>> stepping_;
+    std::vector<std::pair<SceneObject*, Component*>> running_; // this frame's copy of stepping_
     std::vector<SceneObject*> animated_; // objects with an animator, particles or an input field
     bool order_dirty_ = true;
     bool ending_ = false;
