@@ -369,6 +369,30 @@ SDL_Texture* ImageCache::drawn_from(SDL_Texture* source, int width, int height,
     return readable_.settle(made);
 }
 
+const Texels* ImageCache::readable(const SDL_Texture* texture) const {
+    const Texels* own = readable_.find(texture);
+    return own || !others_ ? own : others_(texture);
+}
+
+// What drawn_from makes for copies of `parts` of `source` tinted by `colour`, made by SDL's
+// blitter straight into the new texture where the source's texels can be read (no render
+// target to clear, read back and let go); nullptr elsewhere.
+SDL_Texture* ImageCache::copied_from(SDL_Texture* source, int width, int height,
+                                     const std::vector<CopyRects>& parts, SDL_Color colour) {
+    const Texels* texels = readable(source);
+    if (!texels) return nullptr;
+    // The renderer's queue runs once drawn_from has put the source's own scale mode back.
+    SDL_ScaleMode sampling = SDL_ScaleModeLinear;
+    SDL_GetTextureScaleMode(source, &sampling);
+    SDL_Texture* made = readable_.drawn(width, height, [&](SDL_Surface* into) {
+        return copy_as_renderer(*texels, parts, colour, sampling, into);
+    });
+    if (!made) return nullptr;
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
+    return made;
+}
+
 SDL_Texture* ImageCache::solid(std::uint32_t rgb) {
     bool found = false;
     Copy& copy = kept(solids_, rgb, found);
@@ -400,11 +424,14 @@ SDL_Texture* ImageCache::tinted(SDL_Texture* source, SDL_Color c) {
         !SDL_RenderTargetSupported(renderer_))
         return nullptr;
     SDL_GetTextureScaleMode(source, &sampling);
-    copy.texture = drawn_from(source, w, h, SDL_ScaleModeNearest, [&] {
-        SDL_SetTextureColorMod(source, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(source, c.a);
-        SDL_RenderCopy(renderer_, source, nullptr, nullptr);
-    });
+    whole_.assign(1, {{0, 0, w, h}, {0, 0, w, h}});
+    copy.texture = copied_from(source, w, h, whole_, c);
+    if (!copy.texture)
+        copy.texture = drawn_from(source, w, h, SDL_ScaleModeNearest, [&] {
+            SDL_SetTextureColorMod(source, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(source, c.a);
+            SDL_RenderCopy(renderer_, source, nullptr, nullptr);
+        });
     if (!copy.texture) return nullptr;
     SDL_SetTextureScaleMode(copy.texture, sampling); // scaled as its source would have been
     copy.bytes = std::size_t(w) * std::size_t(h) * 4;
@@ -471,11 +498,12 @@ SDL_Texture* ImageCache::composed(const std::string& sprite_id, const std::vecto
 }
 
 // The parts are copied as they are, alpha and all: the panel is blended and tinted when drawn,
-// as the parts would have been. A blended scaled copy of the software renderer samples the
-// nearest texel, so the parts are scaled that way too: the panel shows the very pixels the parts
-// showed.
+// as the parts would have been. (Scaled parts are sampled as the art's texture is, smoothly: the
+// renderer's queue runs after drawn_from has put the texture's own scale mode back.)
 SDL_Texture* ImageCache::compose(SDL_Texture* source, const std::vector<SlicePart>& parts,
                                  int width, int height) {
+    if (SDL_Texture* made = copied_from(source, width, height, parts, {255, 255, 255, 255}))
+        return made;
     return drawn_from(source, width, height, SDL_ScaleModeNearest, [&] {
         for (const SlicePart& p : parts)
             SDL_RenderCopy(renderer_, source, &p.from, &p.to);

@@ -55,10 +55,7 @@ class ArtCache;
 class ImageDecoder;
 
 // One part of a nine-slice image: where it is in the file and where it goes in the panel.
-struct SlicePart {
-    SDL_Rect from;
-    SDL_Rect to;
-};
+using SlicePart = CopyRects;
 
 // The file a sprite id names under `assets` (PNG, else SVG); empty when there is none or the id
 // is not a plain path under assets/.
@@ -123,6 +120,9 @@ public:
     const FlatCells* flat_cells(const SDL_Texture* texture) const;
     // The texels of a texture made here, where they can be read (SDL's software renderer).
     const Texels* texels(const SDL_Texture* texture) const { return readable_.find(texture); }
+    // Where the texels of textures made elsewhere (texts) can be read: copies tinted from
+    // readable texels are made from them, without a render target.
+    void know_texels(TexelsOf others) { others_ = std::move(others); }
     // Whether drawing the image now would have to decode its file first; with a size, whether
     // a copy shrunk to it would.
     bool would_decode(const std::string& sprite_id) const;
@@ -269,6 +269,11 @@ private:
     void drop_tinted_of_released();
     SDL_Texture* drawn_from(SDL_Texture* source, int width, int height, SDL_ScaleMode sampling,
                             const std::function<void()>& draw);
+    SDL_Texture* copied_from(SDL_Texture* source, int width, int height,
+                             const std::vector<CopyRects>& parts, SDL_Color colour);
+    const Texels* readable(const SDL_Texture* texture) const;
+    TexelsOf others_;
+    std::vector<CopyRects> whole_; // a tinted copy's one part
 
     SDL_Renderer* renderer_;
     ReadableTextures readable_;

@@ -713,6 +713,7 @@ ScenePainter::ScenePainter(SDL_Renderer* renderer, TextCache& texts, ImageCache&
         const Texels* art = images_.texels(t);
         return art ? art : texts_.texels(t);
     });
+    images_.know_texels([this](const SDL_Texture* t) { return texts_.texels(t); });
 }
 
 ScenePainter::~ScenePainter() {
@@ -720,6 +721,7 @@ ScenePainter::~ScenePainter() {
     images_.watch_releases({});
     texts_.keep_shown({});
     images_.keep_shown({});
+    images_.know_texels({});
 }
 
 void ScenePainter::renderer_reset(bool textures) {

@@ -290,6 +290,76 @@ const Texels* SurfaceBlits::texels(const SDL_Texture* texture) const {
     return seen.texels;
 }
 
+namespace {
+
+// The texels as a surface SDL blits from (their pixels, not a copy).
+SDL_Surface* surface_of(const Texels& texels) {
+    return SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(texels.pixels), texels.width, texels.height, 32, texels.pitch,
+        texels.alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888);
+}
+
+// A scaled copy as the software renderer's blitter makes it, sampling the nearest texel or
+// blending the four nearest (only where nothing is tinted or faded: there SDL takes a longer way,
+// left to it).
+bool stretch(SDL_Surface* from, SDL_Rect part, SDL_Surface* into, SDL_Rect to,
+             SDL_ScaleMode sampling) {
+    if (sampling == SDL_ScaleModeNearest) return SDL_BlitScaled(from, &part, into, &to) == 0;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetSurfaceColorMod(from, &r, &g, &b);
+    SDL_GetSurfaceAlphaMod(from, &a);
+    if ((r & g & b & a) != 255 || from->format->format != into->format->format) return false;
+    return SDL_SoftStretchLinear(from, &part, into, &to) == 0;
+}
+
+// A scaled copy the software renderer's queue makes: one reaching past the target is scaled
+// into a surface of its own first, then copied (scaling and cutting at once would shift it).
+bool scaled_copy(SDL_Surface* from, SDL_Rect part, SDL_Rect to, SDL_Surface* into,
+                 SDL_ScaleMode sampling) {
+    if (to.x >= 0 && to.y >= 0 && to.x + to.w <= into->w && to.y + to.h <= into->h)
+        return stretch(from, part, into, to, sampling);
+    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, to.w, to.h, 0, from->format->format);
+    if (!scaled) return false;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetSurfaceColorMod(from, &r, &g, &b);
+    SDL_GetSurfaceAlphaMod(from, &a);
+    SDL_SetSurfaceColorMod(from, 255, 255, 255);
+    SDL_SetSurfaceAlphaMod(from, 255);
+    bool made = stretch(from, part, scaled, {0, 0, to.w, to.h}, sampling);
+    SDL_SetSurfaceColorMod(from, r, g, b);
+    SDL_SetSurfaceAlphaMod(from, a);
+    SDL_SetSurfaceColorMod(scaled, r, g, b);
+    SDL_SetSurfaceAlphaMod(scaled, a);
+    SDL_SetSurfaceBlendMode(scaled, SDL_BLENDMODE_NONE);
+    made = made && SDL_BlitSurface(scaled, nullptr, into, &to) == 0;
+    SDL_FreeSurface(scaled);
+    return made;
+}
+
+} // namespace
+
+bool copy_as_renderer(const Texels& texels, const std::vector<CopyRects>& parts, SDL_Color colour,
+                      SDL_ScaleMode sampling, SDL_Surface* into) {
+    SDL_Surface* from = surface_of(texels);
+    if (!from) return false;
+    SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+    SDL_SetSurfaceColorMod(from, colour.r, colour.g, colour.b);
+    SDL_SetSurfaceAlphaMod(from, colour.a);
+    const SDL_Rect all{0, 0, texels.width, texels.height};
+    bool made = true;
+    for (const CopyRects& p : parts) {
+        // The renderer keeps a copy's source inside its texture, and its target as asked.
+        SDL_Rect part;
+        if (!SDL_IntersectRect(&p.from, &all, &part) || p.to.w <= 0 || p.to.h <= 0) continue;
+        SDL_Rect to = p.to;
+        made = made &&
+               (part.w == to.w && part.h == to.h ? SDL_BlitSurface(from, &part, into, &to) == 0
+                                                 : scaled_copy(from, part, to, into, sampling));
+    }
+    SDL_FreeSurface(from);
+    return made;
+}
+
 ReadableTextures::ReadableTextures(SDL_Renderer* renderer)
     : renderer_(renderer), on_(is_software(renderer)) {}
 
@@ -320,6 +390,7 @@ SDL_Texture* ReadableTextures::make(const void* pixels, int pitch, int width, in
                    static_cast<std::size_t>(width) * 4) == 0;
     SDL_UnlockTexture(t);
     if (!same) return t;
+    checked_ = true;
     Texels& texels = texels_[t];
     texels = {static_cast<const std::uint32_t*>(kept), kept_pitch, width, height,
               format == SDL_PIXELFORMAT_ARGB8888};
@@ -349,6 +420,33 @@ SDL_Texture* ReadableTextures::upload_opaque(const void* pixels, int pitch, int 
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
                                        width, height);
     if (t) SDL_UpdateTexture(t, nullptr, pixels, pitch);
+    return t;
+}
+
+SDL_Texture* ReadableTextures::drawn(int width, int height,
+                                     const std::function<bool(SDL_Surface* into)>& draw) {
+    if (!checked_ || width <= 0 || height <= 0) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!t) return nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    SDL_Surface* into = nullptr;
+    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+        for (int y = 0; y < height; ++y)
+            std::memset(static_cast<Uint8*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch, 0,
+                        static_cast<std::size_t>(width) * 4);
+        into = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch,
+                                                  SDL_PIXELFORMAT_ARGB8888);
+    }
+    const bool made = into && draw(into);
+    SDL_FreeSurface(into);
+    if (pixels) SDL_UnlockTexture(t);
+    if (!made) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    texels_[t] = {static_cast<const std::uint32_t*>(pixels), pitch, width, height, true};
     return t;
 }
 

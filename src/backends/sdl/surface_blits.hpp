@@ -122,6 +122,19 @@ bool blittable(const Texels& texels, const SDL_Rect& from, SDL_BlendMode blend,
 bool blit(const PixelTarget& target, const Texels& texels, const SDL_Rect& from, int x, int y,
           const SDL_Rect& clip, SDL_BlendMode blend, SDL_Color colour = {255, 255, 255, 255});
 
+// A copy of `from` (inside a texture's texels) to `to` in another texture.
+struct CopyRects {
+    SDL_Rect from;
+    SDL_Rect to;
+};
+
+// What SDL's software renderer draws into a clear render target for copies of `parts` of a
+// texture of `texels` with blend NONE, `colour` as the colour and alpha mod, and `sampling` the
+// texture's scale mode when the queue runs: the blits its render queue makes for them, made onto
+// `into` (ARGB8888). False when SDL fails one, or for a copy it would make another way.
+bool copy_as_renderer(const Texels& texels, const std::vector<CopyRects>& parts, SDL_Color colour,
+                      SDL_ScaleMode sampling, SDL_Surface* into);
+
 // Textures made so that their texels can be read later: on SDL's software renderer a streaming
 // texture keeps its pixels in memory as they were written, which each texture made here is
 // checked for once (where it is not so, the texture is only drawn by SDL). Elsewhere textures are
@@ -136,6 +149,11 @@ public:
     SDL_Texture* upload(SDL_Surface* surface, SDL_ScaleMode scale);
     // A texture of RGB888 `pixels`, `pitch` bytes a row.
     SDL_Texture* upload_opaque(const void* pixels, int pitch, int width, int height);
+    // A readable ARGB8888 texture of `width` x `height`, all clear, whose pixels `draw` sets
+    // through a surface over them: what drawing a render target and settling it makes, without
+    // the target and the read back. nullptr where no texture made here was found readable yet,
+    // or `draw` fails.
+    SDL_Texture* drawn(int width, int height, const std::function<bool(SDL_Surface* into)>& draw);
     // `target` (a render target just drawn) as a readable texture of the same pixels, blend and
     // scale mode; `target` itself where it cannot be.
     SDL_Texture* settle(SDL_Texture* target);
@@ -147,6 +165,7 @@ private:
     SDL_Texture* make(const void* pixels, int pitch, int width, int height, Uint32 format);
     SDL_Renderer* renderer_;
     bool on_ = false;
+    bool checked_ = false; // a texture made here showed its pixels as written
     std::unordered_map<const SDL_Texture*, Texels> texels_;
 };
 

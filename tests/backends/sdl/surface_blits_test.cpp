@@ -370,6 +370,125 @@ TEST_F(Surface, CopiesOfAnotherKindAreLeftToSdl) {
     }
 }
 
+// Parts copied (scaled or not, tinted, faded) into a texture made readable set the very pixels
+// SDL's software renderer sets for the same copies into a clear render target.
+TEST_F(Surface, CopiesIntoANewTextureAreThoseARenderTargetGets) {
+    const SDL_Rect art_rect{0, 0, kArtW, kArtH};
+    // A nine-slice of the art (insets 8, 6, 9 and 5) spread over a panel of w x h.
+    const auto nine = [](int w, int h) {
+        const int xs[] = {0, 8, kArtW - 9, kArtW}, ys[] = {0, 6, kArtH - 5, kArtH};
+        const int to_x[] = {0, 8, w - 9, w}, to_y[] = {0, 6, h - 5, h};
+        std::vector<sdl::CopyRects> parts;
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i)
+                parts.push_back({{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]},
+                                 {to_x[i], to_y[j], to_x[i + 1] - to_x[i], to_y[j + 1] - to_y[j]}});
+        return parts;
+    };
+    const struct {
+        const char* name;
+        bool alpha; // ARGB art, else an opaque RGB888 tile
+        SDL_Color colour;
+        int w, h;
+        std::vector<sdl::CopyRects> parts;
+        SDL_ScaleMode sampling = SDL_ScaleModeNearest; // the source's, as the queue runs
+    } cases[] = {
+        {"art tinted", true, {200, 120, 40, 255}, kArtW, kArtH, {{art_rect, art_rect}}},
+        {"art faded", true, {255, 255, 255, 100}, kArtW, kArtH, {{art_rect, art_rect}}},
+        {"a tile tinted and faded",
+         false,
+         {90, 200, 255, 180},
+         kArtW,
+         kArtH,
+         {{art_rect, art_rect}}},
+        {"a panel stretched from nine parts", true, {255, 255, 255, 255}, 70, 41, nine(70, 41)},
+        {"a panel squeezed from nine parts", true, {255, 255, 255, 255}, 20, 13, nine(20, 13)},
+        {"a tinted panel", true, {30, 180, 90, 255}, 53, 30, nine(53, 30)},
+        {"a panel of smooth art stretched",
+         true,
+         {255, 255, 255, 255},
+         70,
+         41,
+         nine(70, 41),
+         SDL_ScaleModeLinear},
+        {"a panel of smooth art squeezed",
+         true,
+         {255, 255, 255, 255},
+         20,
+         13,
+         nine(20, 13),
+         SDL_ScaleModeLinear},
+        {"smooth parts scaled past the edges",
+         true,
+         {255, 255, 255, 255},
+         70,
+         41,
+         {{{2, 3, 20, 10}, {50, 30, 40, 20}}, {{0, 0, 11, 7}, {-5, -3, 20, 12}}},
+         SDL_ScaleModeLinear},
+        {"parts scaled past the edges",
+         true,
+         {255, 255, 255, 255},
+         70,
+         41,
+         {{{2, 3, 20, 10}, {50, 30, 40, 20}}, {{0, 0, 11, 7}, {-5, -3, 20, 12}}}},
+        {"a part copied past the edge",
+         true,
+         {255, 255, 255, 255},
+         70,
+         41,
+         {{{0, 0, 20, 10}, {60, 35, 20, 10}}}},
+        {"a part from past the art",
+         true,
+         {255, 255, 255, 255},
+         40,
+         30,
+         {{{30, 15, 20, 20}, {0, 0, 20, 20}}, {{-4, 0, 10, 10}, {20, 5, 10, 10}}}},
+        {"nothing", true, {255, 255, 255, 255}, 9, 9, {{{0, 0, 5, 5}, {2, 2, 0, 5}}}},
+    };
+    std::mt19937 random(5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Texture* source = texture(art(random), c.alpha);
+        ASSERT_NE(source, nullptr);
+        const Texels& texels = *readable_->find(source);
+
+        SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                                SDL_TEXTUREACCESS_TARGET, c.w, c.h);
+        ASSERT_EQ(SDL_SetRenderTarget(renderer_, target), 0);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(source, c.colour.r, c.colour.g, c.colour.b);
+        SDL_SetTextureAlphaMod(source, c.colour.a);
+        SDL_SetTextureScaleMode(source, c.sampling);
+        for (const sdl::CopyRects& p : c.parts)
+            SDL_RenderCopy(renderer_, source, &p.from, &p.to);
+        std::vector<Uint32> by_sdl(static_cast<std::size_t>(c.w) * c.h);
+        ASSERT_EQ(SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, by_sdl.data(),
+                                       c.w * 4),
+                  0);
+        SDL_SetRenderTarget(renderer_, nullptr);
+
+        SDL_Texture* made = readable_->drawn(c.w, c.h, [&](SDL_Surface* into) {
+            return sdl::copy_as_renderer(texels, c.parts, c.colour, c.sampling, into);
+        });
+        ASSERT_NE(made, nullptr);
+        const Texels* here = readable_->find(made);
+        ASSERT_NE(here, nullptr);
+        std::size_t differ = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                differ += here->pixels[y * (here->pitch / 4) + x] != by_sdl[y * c.w + x];
+        EXPECT_EQ(differ, 0u);
+        for (SDL_Texture* t : {source, made}) {
+            readable_->forget(t);
+            SDL_DestroyTexture(t);
+        }
+        SDL_DestroyTexture(target);
+    }
+}
+
 // Uploaded art and a render target settled after drawing read back as their pixels; a texture
 // forgotten is no longer known.
 TEST_F(Surface, ReadableTexturesShowTheirTexelsAsWritten) {
