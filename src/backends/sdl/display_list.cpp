@@ -160,7 +160,12 @@ void subtract(const SDL_Rect& r, const SDL_Rect& hole, std::vector<SDL_Rect>& ou
 // that did not change in it cost less than another region.
 class Regions {
 public:
-    explicit Regions(long long join_waste) : join_waste_(join_waste) {}
+    // Empties the regions, keeping the memory for the next frame's.
+    void reset(long long join_waste) {
+        join_waste_ = join_waste;
+        rects_.clear();
+        changed_.clear();
+    }
 
     void add(SDL_Rect r) {
         if (empty(r)) return;
@@ -233,7 +238,7 @@ private:
         erase(b);
     }
 
-    long long join_waste_;
+    long long join_waste_ = 0;
     std::vector<SDL_Rect> rects_;
     std::vector<long long> changed_; // pixels of each region that changed
     std::vector<SDL_Rect> parts_, rest_;
@@ -263,14 +268,14 @@ struct Moves {
 
 // Between two ops both lists keep lie the ops only one of them has. Where both have as many
 // there, each is taken for the one in the same place in the other if it is that copy moved.
-Moves find_moves(const DisplayList& before, const std::vector<bool>& kept_before,
-                 const DisplayList& after, const std::vector<bool>& kept_after,
-                 const CellsOf& cells_of) {
-    Moves m{std::vector<int>(after.size(), -1),
-            std::vector<const FlatCells*>(after.size(), nullptr),
-            std::vector<bool>(before.size(), false)};
-    if (!cells_of) return m;
-    std::vector<std::size_t> gone, come;
+void find_moves(const DisplayList& before, const std::vector<bool>& kept_before,
+                const DisplayList& after, const std::vector<bool>& kept_after,
+                const CellsOf& cells_of, Moves& m, std::vector<std::size_t>& gone,
+                std::vector<std::size_t>& come) {
+    m.from.assign(after.size(), -1);
+    m.cells.assign(after.size(), nullptr);
+    m.moved.assign(before.size(), false);
+    if (!cells_of) return;
     for (std::size_t i = 0, j = 0; i < before.size() || j < after.size(); ++i, ++j) {
         gone.clear();
         come.clear();
@@ -290,7 +295,6 @@ Moves find_moves(const DisplayList& before, const std::vector<bool>& kept_before
             m.moved[gone[k]] = true;
         }
     }
-    return m;
 }
 
 // The parts of `r` that none of `holes` covers, into `parts` (`rest` is scratch). A hole that
@@ -346,14 +350,22 @@ void changed_cells(const DrawOp& was, const DrawOp& is, const FlatCells& cells,
     }
 }
 
+struct MovedScratch {
+    std::vector<SDL_Rect> outside, seen, rest, scratch;
+};
+
 // Where a copy moved from `was` to `is` may show other pixels, less `above`: outside what both
 // draw, and where its texels differ from those it now lies on.
 void moved_parts(const DrawOp& was, const DrawOp& is, const FlatCells& cells,
                  const SDL_Rect& output, const std::vector<SDL_Rect>& above,
-                 std::vector<SDL_Rect>& parts) {
+                 std::vector<SDL_Rect>& parts, MovedScratch& work) {
     const SDL_Rect both =
         intersection(intersection(drawn_rect(was), drawn_rect(is)), intersection(is.clip, output));
-    std::vector<SDL_Rect> outside, seen, rest, scratch;
+    auto& outside = work.outside;
+    auto& seen = work.seen;
+    auto& rest = work.rest;
+    auto& scratch = work.scratch;
+    outside.clear();
     for (const SDL_Rect& b : {intersection(is.bounds, output), intersection(was.bounds, output)})
         if (!empty(b)) subtract(b, both, outside);
     parts.clear();
@@ -367,13 +379,21 @@ void moved_parts(const DrawOp& was, const DrawOp& is, const FlatCells& cells,
         changed_cells(was, is, cells, r, parts);
 }
 
+struct UnkeptScratch {
+    std::vector<SDL_Rect> above, parts, rest, scratch;
+};
+
 // Where the ops of `list` not `kept` may have changed the screen, less what kept opaque ops drawn
 // after them cover: those pixels are set last by the same op in both frames. `parts_of` gives an
 // op's parts (none for an op that another stands for); it may leave out what lies under `above`.
 template <class PartsOf>
 void add_unkept(Regions& regions, const DisplayList& list, const std::vector<bool>& kept,
-                PartsOf&& parts_of) {
-    std::vector<SDL_Rect> above, parts, rest, scratch;
+                UnkeptScratch& work, PartsOf&& parts_of) {
+    auto& above = work.above;
+    auto& parts = work.parts;
+    auto& rest = work.rest;
+    auto& scratch = work.scratch;
+    above.clear();
     for (std::size_t i = list.size(); i-- > 0;) {
         if (kept[i]) {
             if (const SDL_Rect drawn = list.overwritten(i); !empty(drawn)) above.push_back(drawn);
@@ -405,19 +425,27 @@ bool hold_whole(SDL_Rect& region, const DisplayList& list,
     return grew;
 }
 
+struct MatchScratch {
+    std::vector<std::uint16_t> table;
+    std::vector<std::uint64_t> hashes_b;
+};
+
 // Marks in `kept_a` and `kept_b` the ops of a[a0, a1) and b[b0, b1) that a longest common
 // subsequence pairs up: those are drawn in the same order in both lists.
 void match(const DisplayList& a, std::size_t a0, std::size_t a1, const DisplayList& b,
-           std::size_t b0, std::size_t b1, std::vector<bool>& kept_a, std::vector<bool>& kept_b) {
+           std::size_t b0, std::size_t b1, std::vector<bool>& kept_a, std::vector<bool>& kept_b,
+           MatchScratch& work) {
     const std::size_t n = a1 - a0, m = b1 - b0;
     if (n == 0 || m == 0 || n * m > kMostMatchedPairs) return;
     // table[i][j]: the longest common run of a[a0 + i ..) and b[b0 + j ..), taking ops of equal
     // hashes for the same (the walk back below takes only those that are).
-    std::vector<std::uint16_t> table((n + 1) * (m + 1), 0);
+    auto& table = work.table;
+    auto& hashes_b = work.hashes_b;
+    table.assign((n + 1) * (m + 1), 0);
     const auto at = [&](std::size_t i, std::size_t j) -> std::uint16_t& {
         return table[i * (m + 1) + j];
     };
-    std::vector<std::uint64_t> hashes_b(m);
+    hashes_b.resize(m);
     for (std::size_t j = 0; j < m; ++j)
         hashes_b[j] = b.ops()[b0 + j].hash;
     for (std::size_t i = n; i-- > 0;) {
@@ -439,6 +467,17 @@ void match(const DisplayList& a, std::size_t a0, std::size_t a1, const DisplayLi
         }
     }
 }
+
+// What a comparison works in, kept from one frame's to the next so that it allocates nothing.
+struct ComparisonScratch {
+    std::vector<bool> kept_before, kept_after;
+    MatchScratch matching;
+    Moves moves;
+    std::vector<std::size_t> gone, come, inexact;
+    Regions regions;
+    UnkeptScratch unkept;
+    MovedScratch moved;
+};
 
 } // namespace
 
@@ -851,31 +890,46 @@ std::vector<SDL_Rect> changed_regions(const DisplayList& before, const DisplayLi
     while (tail < n - head && tail < m - head && before.same(n - 1 - tail, after, m - 1 - tail))
         ++tail;
     if (head == n && head == m) return {};
-    std::vector<bool> kept_before(n, false), kept_after(m, false);
+    thread_local ComparisonScratch work; // one comparison at a time on a thread
+    auto& kept_before = work.kept_before;
+    auto& kept_after = work.kept_after;
+    auto& matching = work.matching;
+    auto& moves = work.moves;
+    auto& gone = work.gone;
+    auto& come = work.come;
+    auto& inexact = work.inexact;
+    auto& regions = work.regions;
+    auto& unkept = work.unkept;
+    auto& moved = work.moved;
+    kept_before.assign(n, false);
+    kept_after.assign(m, false);
     std::fill(kept_before.begin(), kept_before.begin() + static_cast<std::ptrdiff_t>(head), true);
     std::fill(kept_after.begin(), kept_after.begin() + static_cast<std::ptrdiff_t>(head), true);
     std::fill(kept_before.end() - static_cast<std::ptrdiff_t>(tail), kept_before.end(), true);
     std::fill(kept_after.end() - static_cast<std::ptrdiff_t>(tail), kept_after.end(), true);
-    match(before, head, n - tail, after, head, m - tail, kept_before, kept_after);
+    match(before, head, n - tail, after, head, m - tail, kept_before, kept_after, matching);
 
-    const Moves moves = find_moves(before, kept_before, after, kept_after, cells_of);
-    Regions regions(software ? kJoinWaste : kJoinWasteScissor);
+    find_moves(before, kept_before, after, kept_after, cells_of, moves, gone, come);
+    regions.reset(software ? kJoinWaste : kJoinWasteScissor);
     using Rects = std::vector<SDL_Rect>;
-    add_unkept(regions, before, kept_before, [&](std::size_t i, const Rects&, Rects& parts) {
-        parts.clear();
-        if (!moves.moved[i]) parts.push_back(intersection(before.ops()[i].bounds, output));
-    });
-    add_unkept(regions, after, kept_after, [&](std::size_t j, const Rects& above, Rects& parts) {
-        const DrawOp& op = after.ops()[j];
-        if (moves.from[j] < 0) {
-            parts.assign(1, intersection(op.bounds, output));
-            return;
-        }
-        const DrawOp& was = before.ops()[static_cast<std::size_t>(moves.from[j])];
-        moved_parts(was, op, *moves.cells[j], output, above, parts);
-    });
+    add_unkept(regions, before, kept_before, unkept,
+               [&](std::size_t i, const Rects&, Rects& parts) {
+                   parts.clear();
+                   if (!moves.moved[i])
+                       parts.push_back(intersection(before.ops()[i].bounds, output));
+               });
+    add_unkept(regions, after, kept_after, unkept,
+               [&](std::size_t j, const Rects& above, Rects& parts) {
+                   const DrawOp& op = after.ops()[j];
+                   if (moves.from[j] < 0) {
+                       parts.assign(1, intersection(op.bounds, output));
+                       return;
+                   }
+                   const DrawOp& was = before.ops()[static_cast<std::size_t>(moves.from[j])];
+                   moved_parts(was, op, *moves.cells[j], output, above, parts, moved);
+               });
     regions.cap(kMostRegions);
-    std::vector<std::size_t> inexact;
+    inexact.clear();
     for (std::size_t j = 0; j < m; ++j)
         if (!after.exact_under_clip(j, software)) inexact.push_back(j);
     for (bool grew = !inexact.empty(); grew;) {
@@ -887,7 +941,7 @@ std::vector<SDL_Rect> changed_regions(const DisplayList& before, const DisplayLi
             regions.cap(kMostRegions);
         }
     }
-    return std::move(regions.rects());
+    return regions.rects(); // a copy: the regions keep their memory for the next comparison
 }
 
 } // namespace klipso::sdl

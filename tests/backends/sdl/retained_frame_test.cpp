@@ -126,11 +126,14 @@ TEST_F(Canvas100, OnlyWhatChangedBetweenTwoListsIsDrawnAgain) {
          {{39, 49, 32, 37}},
          {.cover = 254}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto got = sdl::changed_regions(list(c.before), list(c.after), kAll, c.software);
-        EXPECT_TRUE(same_regions(got, c.regions)) << show(got);
-    }
+    // Each comparison works in what the last one left: in the other order, the same answers.
+    for (const bool backwards : {false, true})
+        for (std::size_t k = 0; k < std::size(cases); ++k) {
+            const auto& c = cases[backwards ? std::size(cases) - 1 - k : k];
+            SCOPED_TRACE(std::string(c.name) + (backwards ? ", backwards" : ""));
+            const auto got = sdl::changed_regions(list(c.before), list(c.after), kAll, c.software);
+            EXPECT_TRUE(same_regions(got, c.regions)) << show(got);
+        }
 }
 
 TEST_F(Canvas100, AReplayDrawsOnlyTheOpsInItsRegion) {
