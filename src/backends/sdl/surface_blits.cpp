@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <string_view>
+#include <utility>
 #include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -243,21 +244,33 @@ const Texels* ScaledTexels::get(const SDL_Texture* texture, const Texels& source
                                                          source.width, source.height, 32,
                                                          source.pitch, SDL_PIXELFORMAT_ARGB8888);
     Copy copy;
-    copy.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormatFrom(copy.pixels.data(), w, h, 32, w * 4,
+    copy.buffer = buffer_for(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormatFrom(copy.buffer.pixels.get(), w, h, 32, w * 4,
                                                           SDL_PIXELFORMAT_ARGB8888);
     const bool scaled = in && out && SDL_SoftStretchLinear(in, &from, out, nullptr) == 0;
     SDL_FreeSurface(in);
     SDL_FreeSurface(out);
     if (!scaled) return nullptr;
-    copy.texels = {copy.pixels.data(), w * 4, w, h, true};
-    copy.used = frame_;
-    bytes_ += copy.pixels.size() * 4;
+    copy.texels = {copy.buffer.pixels.get(), w * 4, w, h, true};
+    copy.used = made_ = frame_;
+    bytes_ += copy.buffer.size * 4;
     return &copies_.emplace(key, std::move(copy)).first->second.texels;
 }
 
+// The spare buffer where it is large enough; else a new one with room for a panel that grows a
+// little from frame to frame.
+ScaledTexels::Buffer ScaledTexels::buffer_for(std::size_t pixels) {
+    if (spare_.size >= pixels) return std::exchange(spare_, {});
+    const std::size_t size = pixels + pixels / 4;
+    // Not cleared: the scaler sets every pixel.
+    return {std::unique_ptr<std::uint32_t[]>(new std::uint32_t[size]), size};
+}
+
 void ScaledTexels::drop(std::unordered_map<Key, Copy, KeyHash>::iterator it) {
-    bytes_ -= it->second.pixels.size() * 4;
+    constexpr std::size_t kLarge = 64 * 1024; // pixels
+    Buffer& buffer = it->second.buffer;
+    bytes_ -= buffer.size * 4;
+    if (buffer.size >= kLarge && buffer.size > spare_.size) spare_ = std::move(buffer);
     copies_.erase(it);
 }
 
@@ -282,6 +295,7 @@ void ScaledTexels::end_frame() {
             if (it->second.used < oldest->second.used) oldest = it;
         drop(oldest);
     }
+    if (made_ + kKeepFrames < frame_) spare_ = {};
 }
 
 const Texels* SurfaceBlits::texels(const SDL_Texture* texture) const {

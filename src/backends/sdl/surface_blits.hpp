@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -58,7 +59,7 @@ public:
     void forget(const SDL_Texture* texture);
     // Once a frame: copies not drawn for a while go, and past the budget the least lately drawn.
     void end_frame();
-    std::size_t bytes() const { return bytes_; }
+    std::size_t bytes() const { return bytes_ + spare_.size * 4; }
     std::size_t count() const { return copies_.size(); }
 
 private:
@@ -72,15 +73,23 @@ private:
     struct KeyHash {
         std::size_t operator()(const Key& k) const;
     };
+    // Pixels left unset when made: the scaler sets every one.
+    struct Buffer {
+        std::unique_ptr<std::uint32_t[]> pixels;
+        std::size_t size = 0; // pixels
+    };
     struct Copy {
-        std::vector<std::uint32_t> pixels;
+        Buffer buffer;
         Texels texels;
         std::uint64_t used = 0;
     };
+    Buffer buffer_for(std::size_t pixels);
     void drop(std::unordered_map<Key, Copy, KeyHash>::iterator it);
     std::unordered_map<Key, Copy, KeyHash> copies_;
+    // The last large buffer let go: a panel popping is scaled to a new size every frame.
+    Buffer spare_;
     std::size_t bytes_ = 0;
-    std::uint64_t frame_ = 0;
+    std::uint64_t frame_ = 0, made_ = 0; // frames drawn, and the last that made a copy
 };
 
 // Where a replay may copy art itself: the target, and the texels it can read.

@@ -283,6 +283,42 @@ TEST_F(Surface, AScaledCopyMadeHereSetsThePixelsSdlSetsForIt) {
     }
 }
 
+// A panel popping up is scaled to a new size every frame: the copies stay within their budget
+// (the least lately drawn go), one large buffer let go is scaled into again, with the same
+// pixels as a buffer of its own, and nothing is kept once nothing has been drawn for a while.
+TEST_F(Surface, ScaledCopiesKeepToTheirBudgetAndScaleIntoABufferLetGo) {
+    std::mt19937 random(13);
+    SDL_Texture* t = texture(art(random), true, SDL_ScaleModeLinear);
+    const Texels& source = *readable_->find(t);
+    const SDL_Rect whole{0, 0, kArtW, kArtH};
+    sdl::ScaledTexels popping;
+    std::size_t most = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        const int w = 300 + 4 * frame, h = 200 + 3 * frame;
+        ASSERT_NE(popping.get(t, source, whole, w, h), nullptr);
+        most = std::max(most, popping.bytes());
+        popping.end_frame();
+    }
+    const std::size_t largest = std::size_t{456} * 317 * 4 * 5 / 4; // with its room to grow
+    EXPECT_LE(most, sdl::ScaledTexels::kBudget + 2 * largest);
+    EXPECT_LE(popping.bytes(), sdl::ScaledTexels::kBudget + largest);
+    const Texels* reused = popping.get(t, source, whole, 440, 300);
+    sdl::ScaledTexels fresh;
+    const Texels* own = fresh.get(t, source, whole, 440, 300);
+    ASSERT_TRUE(reused && own);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 440; ++x)
+            ASSERT_EQ(reused->pixels[y * (reused->pitch / 4) + x],
+                      own->pixels[y * (own->pitch / 4) + x])
+                << x << "," << y;
+    for (std::uint64_t frame = 0; frame <= sdl::ScaledTexels::kKeepFrames + 1; ++frame)
+        popping.end_frame();
+    EXPECT_EQ(popping.count(), 0u);
+    EXPECT_EQ(popping.bytes(), 0u);
+    readable_->forget(t);
+    SDL_DestroyTexture(t);
+}
+
 // A list of scaled copies replayed with copies made here shows what SDL draws for it, wherever
 // the replay is cut: those it scales from art sampled smoothly, whole inside their clip, are made
 // here; those cut by their clip or the surface's edge, or sampled nearest, are left to SDL.
