@@ -284,11 +284,14 @@ void ScaledTexels::forget(const SDL_Texture* texture) {
 
 void ScaledTexels::end_frame() {
     ++frame_;
-    for (auto it = copies_.begin(); it != copies_.end();) {
-        auto next = std::next(it);
-        if (it->second.used + kKeepFrames < frame_) drop(it);
-        it = next;
-    }
+    // A bar that drains leaves a copy of another width every frame: copies are looked over now
+    // and then, not every frame.
+    if (frame_ % kSweepFrames == 0)
+        for (auto it = copies_.begin(); it != copies_.end();) {
+            auto next = std::next(it);
+            if (it->second.used + kKeepFrames < frame_) drop(it);
+            it = next;
+        }
     while (bytes_ > kBudget) {
         auto oldest = copies_.begin();
         for (auto it = copies_.begin(); it != copies_.end(); ++it)

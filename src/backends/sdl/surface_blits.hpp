@@ -50,6 +50,7 @@ class ScaledTexels {
 public:
     static constexpr std::size_t kBudget = std::size_t{2} << 20; // bytes kept past a frame
     static constexpr std::uint64_t kKeepFrames = 120;            // undrawn, they go after
+    static constexpr std::uint64_t kSweepFrames = 16;            // looked over that often
 
     // `from` (inside `source`, the texels of `texture`) scaled to `w` x `h`; nullptr when SDL
     // would not scale it.

@@ -311,7 +311,8 @@ TEST_F(Surface, ScaledCopiesKeepToTheirBudgetAndScaleIntoABufferLetGo) {
             ASSERT_EQ(reused->pixels[y * (reused->pitch / 4) + x],
                       own->pixels[y * (own->pitch / 4) + x])
                 << x << "," << y;
-    for (std::uint64_t frame = 0; frame <= sdl::ScaledTexels::kKeepFrames + 1; ++frame)
+    for (std::uint64_t frame = 0;
+         frame <= sdl::ScaledTexels::kKeepFrames + sdl::ScaledTexels::kSweepFrames; ++frame)
         popping.end_frame();
     EXPECT_EQ(popping.count(), 0u);
     EXPECT_EQ(popping.bytes(), 0u);
