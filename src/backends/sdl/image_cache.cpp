@@ -41,10 +41,13 @@ SDL_Surface* blank(int w, int h) {
 }
 
 // Halving steps first, so every source pixel counts in the result (nearly a box filter), then a
-// last linear step to the exact size.
-SDL_Surface* shrink(SDL_Surface* source, int width, int height) {
+// last linear step to the exact size, made into `exact`. (A halving that lands on the size is
+// the last step: the linear step from a size to itself sets every pixel as it was.)
+bool shrink_into(SDL_Surface* source, SDL_Surface* exact) {
+    const int width = exact->w, height = exact->h;
     SDL_Surface* current = source;
     while (current->w >= 2 * width && current->h >= 2 * height) {
+        if (current->w / 2 == width && current->h / 2 == height) break;
         SDL_Surface* half = blank(current->w / 2, current->h / 2);
         if (!half || SDL_SoftStretchLinear(current, nullptr, half, nullptr) != 0) {
             SDL_FreeSurface(half);
@@ -53,12 +56,17 @@ SDL_Surface* shrink(SDL_Surface* source, int width, int height) {
         if (current != source) SDL_FreeSurface(current);
         current = half;
     }
+    const bool made = SDL_SoftStretchLinear(current, nullptr, exact, nullptr) == 0;
+    if (current != source) SDL_FreeSurface(current);
+    return made;
+}
+
+SDL_Surface* shrink(SDL_Surface* source, int width, int height) {
     SDL_Surface* exact = blank(width, height);
-    if (exact && SDL_SoftStretchLinear(current, nullptr, exact, nullptr) != 0) {
+    if (exact && !shrink_into(source, exact)) {
         SDL_FreeSurface(exact);
         exact = nullptr;
     }
-    if (current != source) SDL_FreeSurface(current);
     return exact;
 }
 
@@ -262,14 +270,29 @@ SDL_Texture* ImageCache::shrunk(const std::string& sprite_id, int width, int hei
     }
     if (SDL_Surface* p = pixels(e)) {
         ++e.sizes_made;
-        SDL_Surface* small = shrink(p, width, height);
-        if (small) copy.texture = readable_.upload(small, SDL_ScaleModeNearest);
+        // Shrunk straight into the texture where its texels can be read, else uploaded.
+        SDL_Surface* small = nullptr;
+        const void* made = nullptr;
+        int pitch = 0;
+        copy.texture = readable_.drawn(width, height, false,
+                                       [p](SDL_Surface* into) { return shrink_into(p, into); });
+        if (copy.texture) {
+            SDL_SetTextureBlendMode(copy.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(copy.texture, SDL_ScaleModeNearest);
+            const Texels& texels = *readable_.find(copy.texture);
+            made = texels.pixels;
+            pitch = texels.pitch;
+        } else if ((small = shrink(p, width, height))) {
+            copy.texture = readable_.upload(small, SDL_ScaleModeNearest);
+            made = small->pixels;
+            pitch = small->pitch;
+        }
         if (copy.texture) {
             copy.bytes = std::size_t(width) * std::size_t(height) * 4;
-            cells_.try_emplace(copy.texture, small->pixels, small->pitch, width, height);
+            cells_.try_emplace(copy.texture, made, pitch, width, height);
         }
         if (copy.texture && kept_ && keeping_ && !sliced(e.file))
-            kept_->keep_copy(e.file, width, height, small->pixels, small->pitch);
+            kept_->keep_copy(e.file, width, height, made, pitch);
         SDL_FreeSurface(small);
     }
     return copy.texture;
@@ -384,7 +407,10 @@ SDL_Texture* ImageCache::copied_from(SDL_Texture* source, int width, int height,
     // The renderer's queue runs once drawn_from has put the source's own scale mode back.
     SDL_ScaleMode sampling = SDL_ScaleModeLinear;
     SDL_GetTextureScaleMode(source, &sampling);
-    SDL_Texture* made = readable_.drawn(width, height, [&](SDL_Surface* into) {
+    // A copy of one part covering it all sets every pixel: nothing to clear first.
+    const bool covered = parts.size() == 1 && parts[0].to.x == 0 && parts[0].to.y == 0 &&
+                         parts[0].to.w == width && parts[0].to.h == height;
+    SDL_Texture* made = readable_.drawn(width, height, !covered, [&](SDL_Surface* into) {
         return copy_as_renderer(*texels, parts, colour, sampling, into);
     });
     if (!made) return nullptr;

@@ -440,7 +440,7 @@ SDL_Texture* ReadableTextures::upload_opaque(const void* pixels, int pitch, int 
     return t;
 }
 
-SDL_Texture* ReadableTextures::drawn(int width, int height,
+SDL_Texture* ReadableTextures::drawn(int width, int height, bool clear,
                                      const std::function<bool(SDL_Surface* into)>& draw) {
     if (!checked_ || width <= 0 || height <= 0) return nullptr;
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
@@ -450,7 +450,7 @@ SDL_Texture* ReadableTextures::drawn(int width, int height,
     int pitch = 0;
     SDL_Surface* into = nullptr;
     if (SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
-        for (int y = 0; y < height; ++y)
+        for (int y = 0; clear && y < height; ++y)
             std::memset(static_cast<Uint8*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch, 0,
                         static_cast<std::size_t>(width) * 4);
         into = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch,

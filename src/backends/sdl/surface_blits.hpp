@@ -159,11 +159,12 @@ public:
     SDL_Texture* upload(SDL_Surface* surface, SDL_ScaleMode scale);
     // A texture of RGB888 `pixels`, `pitch` bytes a row.
     SDL_Texture* upload_opaque(const void* pixels, int pitch, int width, int height);
-    // A readable ARGB8888 texture of `width` x `height`, all clear, whose pixels `draw` sets
-    // through a surface over them: what drawing a render target and settling it makes, without
-    // the target and the read back. nullptr where no texture made here was found readable yet,
-    // or `draw` fails.
-    SDL_Texture* drawn(int width, int height, const std::function<bool(SDL_Surface* into)>& draw);
+    // A readable ARGB8888 texture of `width` x `height` (all clear first with `clear`), whose
+    // pixels `draw` sets through a surface over them: what drawing a render target and settling
+    // it makes, or uploading pixels drawn elsewhere, without the target, the read back or the
+    // copy. nullptr where no texture made here was found readable yet, or `draw` fails.
+    SDL_Texture* drawn(int width, int height, bool clear,
+                       const std::function<bool(SDL_Surface* into)>& draw);
     // `target` (a render target just drawn) as a readable texture of the same pixels, blend and
     // scale mode; `target` itself where it cannot be.
     SDL_Texture* settle(SDL_Texture* target);

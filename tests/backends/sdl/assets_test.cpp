@@ -369,6 +369,58 @@ std::vector<Uint32> argb_of(const ImageCache& images, SDL_Renderer* r, SDL_Textu
     return argb;
 }
 
+// A shrunk copy is its art halved while it is at least twice the size, then stretched to the
+// size, both smoothly: every pixel of the art counts in it, whatever way it is made.
+TEST(WindowImages, AShrunkCopyIsItsArtHalvedThenStretchedToItsSize) {
+    test::WindowGame w;
+    ImageCache& images = w.front().images();
+    const struct {
+        const char* id;
+        int width, height;
+    } cases[] = {
+        {"ui/background", 540, 960},  // halved once, to the very size
+        {"ui/background", 270, 480},  // halved twice
+        {"tubers/tuber01", 180, 180}, // halved once, then stretched
+        {"tubers/tuber01", 512, 512}, // its own size
+        {"tubers/tuber01", 100, 300}, // squeezed one way only
+        {"tubers/tuber01", 57, 31},   // halved three times, then stretched
+    };
+    const auto half = [](SDL_Surface* s) {
+        SDL_Surface* h =
+            SDL_CreateRGBSurfaceWithFormat(0, s->w / 2, s->h / 2, 32, SDL_PIXELFORMAT_ARGB8888);
+        EXPECT_EQ(SDL_SoftStretchLinear(s, nullptr, h, nullptr), 0);
+        return h;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " " + std::to_string(c.width) + "x" +
+                     std::to_string(c.height));
+        SDL_Surface* art = decode_image(image_file(test::content_root() / "assets", c.id));
+        ASSERT_NE(art, nullptr);
+        while (art->w >= 2 * c.width && art->h >= 2 * c.height) {
+            SDL_Surface* smaller = half(art);
+            SDL_FreeSurface(art);
+            art = smaller;
+        }
+        SDL_Surface* expected =
+            SDL_CreateRGBSurfaceWithFormat(0, c.width, c.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_EQ(SDL_SoftStretchLinear(art, nullptr, expected, nullptr), 0);
+        SDL_FreeSurface(art);
+
+        SDL_Texture* copy = images.shrunk(c.id, c.width, c.height);
+        ASSERT_NE(copy, nullptr);
+        const Texels* texels = images.texels(copy);
+        ASSERT_NE(texels, nullptr) << "the software renderer's copies are readable";
+        std::size_t differ = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                differ +=
+                    texels->pixels[y * (texels->pitch / 4) + x] !=
+                    static_cast<const Uint32*>(expected->pixels)[y * (expected->pitch / 4) + x];
+        EXPECT_EQ(differ, 0u);
+        SDL_FreeSurface(expected);
+    }
+}
+
 TEST(WindowImages, ATurnedCopyIsTheShrunkSpriteTurnedAboutItsMiddle) {
     test::WindowGame w;
     ImageCache& images = w.front().images();

@@ -507,7 +507,7 @@ TEST_F(Surface, CopiesIntoANewTextureAreThoseARenderTargetGets) {
                   0);
         SDL_SetRenderTarget(renderer_, nullptr);
 
-        SDL_Texture* made = readable_->drawn(c.w, c.h, [&](SDL_Surface* into) {
+        SDL_Texture* made = readable_->drawn(c.w, c.h, true, [&](SDL_Surface* into) {
             return sdl::copy_as_renderer(texels, c.parts, c.colour, c.sampling, into);
         });
         ASSERT_NE(made, nullptr);
