@@ -428,11 +428,10 @@ SDL_Texture* ImageCache::solid(std::uint32_t rgb) {
     // copies opaque with a plain memcpy, not with its streaming stores (those crawl on rows that
     // are not whole cache lines, and push out of the cache the pixels the next ops blend onto).
     constexpr int kRow = kSolidTile + 1;
-    const std::vector<Uint32> pixels(std::size_t(kRow) * kSolidTile, 0xff000000u | rgb);
-    copy.texture = readable_.upload_opaque(pixels.data(), kRow * 4, kRow, kSolidTile);
+    copy.texture = readable_.upload_solid(0xff000000u | rgb, kRow, kSolidTile);
     if (!copy.texture) return nullptr;
     SDL_SetTextureBlendMode(copy.texture, SDL_BLENDMODE_BLEND);
-    copy.bytes = pixels.size() * 4;
+    copy.bytes = std::size_t(kRow) * kSolidTile * 4;
     return copy.texture;
 }
 

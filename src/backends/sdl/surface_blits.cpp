@@ -467,6 +467,42 @@ SDL_Texture* ReadableTextures::drawn(int width, int height, bool clear,
     return t;
 }
 
+// A tile of one colour is filled where SDL keeps it: no copy of it is made to be uploaded. It is
+// readable when locking it again shows the colour written (and only its colour is ever read).
+SDL_Texture* ReadableTextures::make_solid(std::uint32_t pixel, int width, int height) {
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
+                                       SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!t) return nullptr;
+    void* kept = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t, nullptr, &kept, &pitch) != 0 || pitch % 4 != 0 || pitch < width * 4) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    const auto row = [&kept, &pitch](int y) {
+        return static_cast<std::uint32_t*>(kept) + static_cast<std::ptrdiff_t>(y) * (pitch / 4);
+    };
+    for (int y = 0; y < height; ++y)
+        std::fill_n(row(y), width, pixel);
+    SDL_UnlockTexture(t);
+    if (SDL_LockTexture(t, nullptr, &kept, &pitch) != 0) return t;
+    bool same = pitch % 4 == 0 && pitch >= width * 4;
+    for (int y = 0; y < height && same; ++y)
+        same = std::all_of(row(y), row(y) + width, [pixel](std::uint32_t p) { return p == pixel; });
+    SDL_UnlockTexture(t);
+    if (same)
+        texels_[t] = {
+            static_cast<const std::uint32_t*>(kept), pitch, width, height, false, true, pixel};
+    return t;
+}
+
+SDL_Texture* ReadableTextures::upload_solid(std::uint32_t pixel, int width, int height) {
+    if (on_)
+        if (SDL_Texture* t = make_solid(pixel, width, height)) return t;
+    const std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height), pixel);
+    return upload_opaque(pixels.data(), width * 4, width, height);
+}
+
 SDL_Texture* ReadableTextures::settle(SDL_Texture* target) {
     Uint32 format = 0;
     int w = 0, h = 0;

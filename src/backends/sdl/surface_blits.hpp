@@ -165,6 +165,8 @@ public:
     // copy. nullptr where no texture made here was found readable yet, or `draw` fails.
     SDL_Texture* drawn(int width, int height, bool clear,
                        const std::function<bool(SDL_Surface* into)>& draw);
+    // An RGB888 texture whose every texel is `pixel`.
+    SDL_Texture* upload_solid(std::uint32_t pixel, int width, int height);
     // `target` (a render target just drawn) as a readable texture of the same pixels, blend and
     // scale mode; `target` itself where it cannot be.
     SDL_Texture* settle(SDL_Texture* target);
@@ -174,6 +176,7 @@ public:
 
 private:
     SDL_Texture* make(const void* pixels, int pitch, int width, int height, Uint32 format);
+    SDL_Texture* make_solid(std::uint32_t pixel, int width, int height);
     SDL_Renderer* renderer_;
     bool on_ = false;
     bool checked_ = false; // a texture made here showed its pixels as written

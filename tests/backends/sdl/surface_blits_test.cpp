@@ -526,8 +526,8 @@ TEST_F(Surface, CopiesIntoANewTextureAreThoseARenderTargetGets) {
     }
 }
 
-// Uploaded art and a render target settled after drawing read back as their pixels; a texture
-// forgotten is no longer known.
+// Uploaded art and render targets settled after drawing (a smaller one after a larger one) read
+// back as their pixels; a texture forgotten is no longer known.
 TEST_F(Surface, ReadableTexturesShowTheirTexelsAsWritten) {
     std::mt19937 random(11);
     const std::vector<Uint32> texels = art(random);
@@ -539,29 +539,66 @@ TEST_F(Surface, ReadableTexturesShowTheirTexelsAsWritten) {
         for (int x = 0; x < kArtW; ++x)
             ASSERT_EQ(seen->pixels[y * (seen->pitch / 4) + x], texels[y * kArtW + x]);
 
-    SDL_Texture* target =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 16, 8);
-    ASSERT_NE(target, nullptr);
-    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
-    ASSERT_EQ(SDL_SetRenderTarget(renderer_, target), 0);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 10, 20, 30, 40);
-    SDL_RenderClear(renderer_);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_Texture* settled = readable_->settle(target);
-    const Texels* drawn = readable_->find(settled);
-    ASSERT_NE(drawn, nullptr);
-    EXPECT_EQ(drawn->width, 16);
-    EXPECT_EQ(drawn->pixels[drawn->pitch / 4 * 7 + 15], 0x280a141eu);
-    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-    SDL_GetTextureBlendMode(settled, &blend);
-    EXPECT_EQ(blend, SDL_BLENDMODE_BLEND);
+    const struct {
+        int w, h;
+        SDL_Color clear;
+        Uint32 texel;
+    } targets[] = {{16, 8, {10, 20, 30, 40}, 0x280a141eu},
+                   {4, 3, {200, 100, 50, 255}, 0xffc86432u}};
+    std::vector<SDL_Texture*> settled;
+    for (const auto& t : targets) {
+        SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                                SDL_TEXTUREACCESS_TARGET, t.w, t.h);
+        ASSERT_NE(target, nullptr);
+        SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+        ASSERT_EQ(SDL_SetRenderTarget(renderer_, target), 0);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, t.clear.r, t.clear.g, t.clear.b, t.clear.a);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        settled.push_back(readable_->settle(target));
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        SDL_GetTextureBlendMode(settled.back(), &blend);
+        EXPECT_EQ(blend, SDL_BLENDMODE_BLEND);
+    }
+    for (std::size_t i = 0; i < settled.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Texels* drawn = readable_->find(settled[i]);
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_EQ(drawn->width, targets[i].w);
+        for (int y = 0; y < targets[i].h; ++y)
+            for (int x = 0; x < targets[i].w; ++x)
+                ASSERT_EQ(drawn->pixels[y * (drawn->pitch / 4) + x], targets[i].texel);
+    }
 
-    for (SDL_Texture* t : {uploaded, settled}) {
+    for (SDL_Texture* t : {uploaded, settled[0], settled[1]}) {
         readable_->forget(t);
         EXPECT_EQ(readable_->find(t), nullptr);
         SDL_DestroyTexture(t);
     }
+}
+
+// A tile of one colour is known as that colour without its texels being read, and SDL draws it
+// as that colour too.
+TEST_F(Surface, ATileOfOneColourIsKnownAsItsColour) {
+    constexpr Uint32 kColour = 0xff3366ccu;
+    SDL_Texture* tile = readable_->upload_solid(kColour, 9, 5);
+    ASSERT_NE(tile, nullptr);
+    const Texels* seen = readable_->find(tile);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_TRUE(seen->solid);
+    EXPECT_FALSE(seen->alpha);
+    EXPECT_EQ(seen->colour, kColour);
+    EXPECT_EQ(seen->width, 9);
+    EXPECT_EQ(seen->height, 5);
+    const SDL_Rect to{3, 2, 9, 5};
+    ASSERT_EQ(SDL_RenderCopy(renderer_, tile, nullptr, &to), 0);
+    SDL_RenderFlush(renderer_);
+    for (int y = to.y; y < to.y + to.h; ++y)
+        for (int x = to.x; x < to.x + to.w; ++x)
+            ASSERT_EQ(pixels()[y * (surface_->pitch / 4) + x] & 0xffffff, kColour & 0xffffff);
+    readable_->forget(tile);
+    SDL_DestroyTexture(tile);
 }
 
 } // namespace
