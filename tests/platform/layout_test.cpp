@@ -72,6 +72,12 @@ TEST_F(BrokenContent, EachFaultNamesTheFileTheFieldAndTheProblem) {
          "objects[0].canvas.order: expected a whole number from"},
         {R"({"objects": [{"name": "a", "canvas": {"order": 18446744073709551615}}]})",
          "objects[0].canvas.order: expected a whole number from"},
+        {R"({"objects": [{"name": "a", "rect": {"pos": [3, "4"]}}]})",
+         "objects[0].rect.pos[1]: expected a number"},
+        {R"({"objects": [{"name": "a", "rect": {"pivot": [true, 0]}}]})",
+         "objects[0].rect.pivot[0]: expected a number"},
+        {R"({"objects": [{"name": "a", "rect": {"anchor": [0.5]}}]})",
+         "objects[0].rect.anchor: expected two numbers [x, y]"},
     };
     for (const auto& c : cases) {
         const std::string error = load_error(c.layout);

@@ -201,8 +201,10 @@ JsonField JsonField::at(std::string_view key) const {
 }
 
 std::optional<JsonField> JsonField::maybe(std::string_view key) const {
-    if (!has(key)) return std::nullopt;
-    return at(key);
+    if (!node_->is_object()) return std::nullopt;
+    auto it = node_->find(key); // once: content reads most fields this way
+    if (it == node_->end()) return std::nullopt;
+    return member(*it, key, overlay_member(key));
 }
 
 JsonField JsonField::at(std::size_t index) const {
@@ -262,7 +264,14 @@ bool JsonField::boolean() const {
 
 Vec2 JsonField::vec2() const {
     if (!node_->is_array() || node_->size() != 2) fail("expected two numbers [x, y]");
-    return {at(std::size_t{0}).real(), at(std::size_t{1}).real()};
+    // A field of its own only for the fault naming the element: a layout reads thousands.
+    const auto coordinate = [this](std::size_t i) {
+        const Json& v = (*node_)[i];
+        if (v.is_number() && std::isfinite(v.get<double>()))
+            return static_cast<float>(v.get<double>());
+        return at(i).real();
+    };
+    return {coordinate(0), coordinate(1)};
 }
 
 Colour JsonField::colour() const {
