@@ -12,9 +12,10 @@ the machine's load changing meanwhile weighs on all alike; the game is stopped w
 floor is a blank SDL window presenting 60 frames a second (a small program this script builds).
 The start line is the wall time from starting to the first frame drawn and quitting (a script
 "frame 1, quit"), against the blank window opening, presenting one frame and quitting, the two
-taken in turn.
+taken in turn. --binary given more than once compares builds: each round runs every case of each
+build in turn, each build with a data and cache folder of its own, and each gets its own table.
 
-Usage: tools/window_cost.py [--binary build/rel/klipso] [--seconds 30] [--repeat 3]
+Usage: tools/window_cost.py [--binary build/rel/klipso ...] [--seconds 30] [--repeat 3]
                             [--cases idle,still,tapping,scrolling,start]
 Needs: Xvfb, xdotool, a C compiler and the SDL2 headers (tools/setup.sh installs them).
 """
@@ -28,6 +29,7 @@ import subprocess
 import sys
 import tempfile
 import time
+from collections import defaultdict
 
 SCREEN = "1280x1024x24"
 TICKS = os.sysconf("SC_CLK_TCK")
@@ -234,18 +236,44 @@ def start_to_quit(commands, env, repeat):
     return [statistics.median(own) for own in times]
 
 
+class Build:
+    """One build of the game under measure: its prepared returning player (and the same with
+    reduced motion), its own art cache folder, and the runs measured of it."""
+
+    def __init__(self, binary, folder, display):
+        self.binary, self.folder, self.runs = binary, folder, defaultdict(list)
+        self.prepared = os.path.join(folder, "prepared")
+        self.still = os.path.join(folder, "still")
+        subprocess.run([binary, "--headless", "--data-dir", self.prepared, "--script", "-"],
+                       input=RETURNING_PLAYER, text=True, check=True, stdout=subprocess.DEVNULL)
+        shutil.copytree(self.prepared, self.still)
+        subprocess.run([binary, "--headless", "--data-dir", self.still, "--script", "-"],
+                       input=REDUCED_MOTION, text=True, check=True, stdout=subprocess.DEVNULL)
+        # The art a window keeps between runs in its own cache folder: the first start makes
+        # it, the later ones (a returning player's) read it.
+        self.env = dict(os.environ, DISPLAY=display, XDG_CACHE_HOME=os.path.join(folder, "cache"))
+        self.env.pop("WAYLAND_DISPLAY", None)
+
+    def game(self, run, case="idle"):
+        data = os.path.join(self.folder, f"data-{run}")
+        shutil.rmtree(data, ignore_errors=True)
+        shutil.copytree(self.still if case == "still" else self.prepared, data)
+        return [self.binary, "--data-dir", data]
+
+
 def median_of(runs):
     return tuple(statistics.median(r[i] for r in runs) for i in range(len(runs[0])))
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--binary", default="build/rel/klipso")
+    parser.add_argument("--binary", action="append",
+                        help="the game to measure (again for each build to compare)")
     parser.add_argument("--seconds", type=float, default=30.0)
     parser.add_argument("--repeat", type=int, default=3)
     parser.add_argument("--cases", default="idle,tapping,scrolling,start")
     args = parser.parse_args()
-    binary = os.path.abspath(args.binary)
+    binaries = [os.path.abspath(b) for b in args.binary or ["build/rel/klipso"]]
     cases = args.cases.split(",")
     for tool in ("Xvfb", "xdotool", "cc", "sdl2-config"):
         if not shutil.which(tool):
@@ -255,47 +283,40 @@ def main():
     x = Xserver()
     try:
         blank = build_blank(work)
-        prepared = os.path.join(work, "prepared")
-        subprocess.run([binary, "--headless", "--data-dir", prepared, "--script", "-"],
-                       input=RETURNING_PLAYER, text=True, check=True, stdout=subprocess.DEVNULL)
-        still = os.path.join(work, "still")
-        shutil.copytree(prepared, still)
-        subprocess.run([binary, "--headless", "--data-dir", still, "--script", "-"],
-                       input=REDUCED_MOTION, text=True, check=True, stdout=subprocess.DEVNULL)
-        # The art a window keeps between runs in its own cache folder: the first start makes
-        # it, the later ones (a returning player's) read it.
-        env = dict(os.environ, DISPLAY=x.display, XDG_CACHE_HOME=os.path.join(work, "cache"))
-        env.pop("WAYLAND_DISPLAY", None)
+        builds = [Build(binary, os.path.join(work, f"build-{i}"), x.display)
+                  for i, binary in enumerate(binaries)]
+        env = builds[0].env
 
-        def game(run, case="idle"):
-            data = os.path.join(work, f"data-{run}")
-            shutil.rmtree(data, ignore_errors=True)
-            shutil.copytree(still if case == "still" else prepared, data)
-            return [binary, "--data-dir", data]
-
-        # Round after round, the blank window and then each case, so that a machine growing
-        # busier or quieter during the run weighs on the floor and the cases alike.
+        # Round after round, the blank window and then each case of each build, so that a
+        # machine growing busier or quieter during the run weighs on all of them alike.
         measured = [c for c in cases if c != "start"]
-        runs = {c: [] for c in ["blank"] + measured}
+        floor_runs = []
         for r in range(args.repeat):
-            runs["blank"].append(measure([blank], env, x, "idle", args.seconds))
-            for case in measured:
-                runs[case].append(measure(game(r, case), env, x, case, args.seconds))
-        floor = median_of(runs["blank"])
-        print(f"{'case':<10} {'game%':>6} {'X%':>6} {'total%':>7} {'floor%':>7} {'PSS MB':>7} "
-              f"{'threads':>7}")
+            floor_runs.append(measure([blank], env, x, "idle", args.seconds))
+            for build in builds:
+                for case in measured:
+                    build.runs[case].append(
+                        measure(build.game(r, case), build.env, x, case, args.seconds))
+        floor = median_of(floor_runs)
         row = "{:<10} {:>6.2f} {:>6.2f} {:>7.2f} {:>7.2f} {:>7.1f} {:>7d}"
-        for case in ["blank"] + measured:
-            g, xs, pss, count = median_of(runs[case])
-            print(row.format(case, g, xs, g + xs, floor[0] + floor[1], pss, round(count)))
+        named = len(builds) > 1
+        for build in builds:
+            if named:
+                print(build.binary)
+            print(f"{'case':<10} {'game%':>6} {'X%':>6} {'total%':>7} {'floor%':>7} "
+                  f"{'PSS MB':>7} {'threads':>7}")
+            for case, runs in [("blank", floor_runs)] + [(c, build.runs[c]) for c in measured]:
+                g, xs, pss, count = median_of(runs)
+                print(row.format(case, g, xs, g + xs, floor[0] + floor[1], pss, round(count)))
         if "start" in cases:
             script = os.path.join(work, "first-frame")
             with open(script, "w") as f:
                 f.write("frame 1\nquit\n")
-            ours, theirs = start_to_quit([game("start") + ["--script", script], [blank, "1"]],
-                                         env, 2 * args.repeat + 1)
-            print(f"start to first frame and quit: game {ours:.3f} s, blank window {theirs:.3f} s "
-                  f"({ours / theirs:.2f}x)")
+            commands = [build.game("start") + ["--script", script] for build in builds]
+            *ours, theirs = start_to_quit(commands + [[blank, "1"]], env, 2 * args.repeat + 1)
+            for build, own in zip(builds, ours):
+                print(f"start to first frame and quit: game {own:.3f} s, blank window "
+                      f"{theirs:.3f} s ({own / theirs:.2f}x)" + (f"  {build.binary}" * named))
     finally:
         x.stop()
         shutil.rmtree(work, ignore_errors=True)
