@@ -2,6 +2,7 @@
 #include "backends/sdl/png_reader.hpp"
 
 #include <SDL2/SDL.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -85,7 +86,8 @@ std::uint8_t paeth(int a, int b, int c) {
 }
 
 // Paeth over four-byte pixels, the four channels side by side (the filter that takes longest).
-void paeth_rgba(unsigned char* row, const unsigned char* above, std::size_t bytes) {
+void paeth_rgba(const unsigned char* in, unsigned char* out, const unsigned char* above,
+                std::size_t bytes) {
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
     const auto choose = [](__m128i mask, __m128i yes, __m128i no) {
@@ -109,49 +111,51 @@ void paeth_rgba(unsigned char* row, const unsigned char* above, std::size_t byte
         __m128i nearest = choose(_mm_cmpeq_epi16(least, pc), c, zero);
         nearest = choose(_mm_cmpeq_epi16(least, pb), b, nearest);
         nearest = choose(_mm_cmpeq_epi16(least, pa), a, nearest);
-        a = _mm_and_si128(_mm_add_epi16(load(row + i), nearest), _mm_set1_epi16(0xff));
+        a = _mm_and_si128(_mm_add_epi16(load(in + i), nearest), _mm_set1_epi16(0xff));
         c = b;
-        const std::int32_t out = _mm_cvtsi128_si32(_mm_packus_epi16(a, a));
-        std::memcpy(row + i, &out, 4);
+        const std::int32_t done = _mm_cvtsi128_si32(_mm_packus_epi16(a, a));
+        std::memcpy(out + i, &done, 4);
     }
 #else
     for (std::size_t i = 0; i < bytes; ++i)
-        row[i] = static_cast<unsigned char>(
-            row[i] + paeth(i >= 4 ? row[i - 4] : 0, above[i], i >= 4 ? above[i - 4] : 0));
+        out[i] = static_cast<unsigned char>(
+            in[i] + paeth(i >= 4 ? out[i - 4] : 0, above[i], i >= 4 ? above[i - 4] : 0));
 #endif
 }
 
-// Undoes a row's filter in place; `above` is the row before, already undone (nullptr for the
-// first). False for a filter the format does not have.
-bool unfilter(int filter, unsigned char* row, const unsigned char* above, std::size_t bytes,
-              std::size_t pixel) {
+// Undoes a row's filter: `in` is the row as filtered, `out` gets its bytes, `above` is the row
+// before, already undone (nullptr for the first). False for a filter the format does not have.
+bool unfilter(int filter, const unsigned char* in, unsigned char* __restrict out,
+              const unsigned char* above, std::size_t bytes, std::size_t pixel) {
     static const std::vector<unsigned char> kNothing(kLargestSide * 4 + 4, 0);
     if (!above) above = kNothing.data();
     switch (filter) {
     case 0:
+        std::memcpy(out, in, bytes);
         return true;
     case 1:
+        std::memcpy(out, in, pixel);
         for (std::size_t i = pixel; i < bytes; ++i)
-            row[i] = static_cast<unsigned char>(row[i] + row[i - pixel]);
+            out[i] = static_cast<unsigned char>(in[i] + out[i - pixel]);
         return true;
     case 2:
         for (std::size_t i = 0; i < bytes; ++i)
-            row[i] = static_cast<unsigned char>(row[i] + above[i]);
+            out[i] = static_cast<unsigned char>(in[i] + above[i]);
         return true;
     case 3:
         for (std::size_t i = 0; i < bytes; ++i)
-            row[i] = static_cast<unsigned char>(
-                row[i] + (((i >= pixel ? row[i - pixel] : 0) + above[i]) >> 1));
+            out[i] = static_cast<unsigned char>(
+                in[i] + (((i >= pixel ? out[i - pixel] : 0) + above[i]) >> 1));
         return true;
     case 4:
         if (pixel == 4) {
-            paeth_rgba(row, above, bytes);
+            paeth_rgba(in, out, above, bytes);
             return true;
         }
         for (std::size_t i = 0; i < bytes; ++i)
-            row[i] =
-                static_cast<unsigned char>(row[i] + paeth(i >= pixel ? row[i - pixel] : 0, above[i],
-                                                          i >= pixel ? above[i - pixel] : 0));
+            out[i] =
+                static_cast<unsigned char>(in[i] + paeth(i >= pixel ? out[i - pixel] : 0, above[i],
+                                                         i >= pixel ? above[i - pixel] : 0));
         return true;
     default:
         return false;
@@ -159,7 +163,22 @@ bool unfilter(int filter, unsigned char* row, const unsigned char* above, std::s
 }
 
 void to_argb(const unsigned char* row, std::uint32_t* out, std::uint32_t width, int channels) {
-    for (std::uint32_t x = 0; x < width; ++x, row += channels) {
+    std::uint32_t x = 0;
+#ifdef __SSE2__
+    if (channels == 4) {
+        // Red and blue change places, four pixels at a time.
+        const __m128i green_alpha = _mm_set1_epi32(static_cast<int>(0xff00ff00u));
+        const __m128i low = _mm_set1_epi32(0xff);
+        for (; x + 4 <= width; x += 4, row += 16) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+            const __m128i red = _mm_slli_epi32(_mm_and_si128(p, low), 16);
+            const __m128i blue = _mm_and_si128(_mm_srli_epi32(p, 16), low);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                             _mm_or_si128(_mm_and_si128(p, green_alpha), _mm_or_si128(red, blue)));
+        }
+    }
+#endif
+    for (; x < width; ++x, row += channels) {
         const std::uint32_t alpha = channels == 4 ? row[3] : 0xffu;
         out[x] =
             (alpha << 24) | (std::uint32_t{row[0]} << 16) | (std::uint32_t{row[1]} << 8) | row[2];
@@ -172,6 +191,9 @@ struct FreeDecompressor {
 
 } // namespace
 
+// The rows are inflated into the buffer the pixels end up in, each undone into a row of its own
+// and written back as ARGB where the pixels go (row y's pixels end before row y + 1's inflated
+// bytes begin): one buffer the size of the picture to fault in, none to clear or let go.
 SDL_Surface* read_png(const std::filesystem::path& file) {
     Header header;
     std::vector<unsigned char> data;
@@ -180,33 +202,40 @@ SDL_Surface* read_png(const std::filesystem::path& file) {
     if (w == 0 || h == 0 || w > kLargestSide || h > kLargestSide ||
         std::uint64_t{w} * h > kMostPixels)
         return nullptr;
-    const std::size_t row_bytes = std::size_t{w} * static_cast<std::size_t>(header.channels);
+    const auto channels = static_cast<std::size_t>(header.channels);
+    const std::size_t row_bytes = std::size_t{w} * channels;
     const std::size_t stride = row_bytes + 1; // each row starts with its filter
-    std::unique_ptr<unsigned char[]> raw(new (std::nothrow) unsigned char[stride * h]);
+    const std::size_t pitch = std::size_t{w} * 4;
+    const std::size_t inflated = stride * h, size = std::max(inflated, pitch * h);
     std::unique_ptr<libdeflate_decompressor, FreeDecompressor> inflater(
         libdeflate_alloc_decompressor());
-    if (!raw || !inflater) return nullptr;
+    std::unique_ptr<unsigned char, decltype(&SDL_free)> buffer(
+        static_cast<unsigned char*>(SDL_malloc(size)), &SDL_free);
+    std::vector<unsigned char> rows(2 * row_bytes); // the row being undone and the one above
+    if (!buffer || !inflater) return nullptr;
+    // The inflated rows end where the buffer does: an RGB row is shorter than its pixels.
+    unsigned char* const raw = buffer.get() + (size - inflated);
     // Exactly the picture's bytes, or the file is not taken here.
-    if (libdeflate_zlib_decompress(inflater.get(), data.data(), data.size(), raw.get(), stride * h,
+    if (libdeflate_zlib_decompress(inflater.get(), data.data(), data.size(), raw, inflated,
                                    nullptr) != LIBDEFLATE_SUCCESS)
         return nullptr;
-    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(
-        0, static_cast<int>(w), static_cast<int>(h), 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!pixels) return nullptr;
-    const unsigned char* above = nullptr;
+    unsigned char* row = rows.data();
+    unsigned char* above = nullptr;
     for (std::uint32_t y = 0; y < h; ++y) {
-        unsigned char* row = raw.get() + y * stride;
-        if (!unfilter(row[0], row + 1, above, row_bytes,
-                      static_cast<std::size_t>(header.channels))) {
-            SDL_FreeSurface(pixels);
-            return nullptr;
-        }
-        to_argb(row + 1,
-                reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(pixels->pixels) +
-                                                 std::size_t{y} * pixels->pitch),
-                w, header.channels);
-        above = row + 1;
+        const unsigned char* in = raw + y * stride;
+        if (!unfilter(in[0], in + 1, row, above, row_bytes, channels)) return nullptr;
+        to_argb(row, reinterpret_cast<std::uint32_t*>(buffer.get() + y * pitch), w,
+                header.channels);
+        above = row;
+        row = row == rows.data() ? rows.data() + row_bytes : rows.data();
     }
+    SDL_Surface* pixels =
+        SDL_CreateRGBSurfaceWithFormatFrom(buffer.get(), static_cast<int>(w), static_cast<int>(h),
+                                           32, static_cast<int>(pitch), SDL_PIXELFORMAT_ARGB8888);
+    if (!pixels) return nullptr;
+    // The surface owns the buffer from here: SDL_FreeSurface lets it go with SDL_free.
+    pixels->flags &= ~static_cast<Uint32>(SDL_PREALLOC);
+    buffer.release();
     return pixels;
 }
 

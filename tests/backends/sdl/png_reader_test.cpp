@@ -1,6 +1,7 @@
 // The game's own PNG reader against SDL2_image: the very same pixels for every picture the game
-// has and for rows of every filter, and what it does not take (another kind of PNG, a damaged
-// file) left to SDL2_image, which reads it or says why it cannot.
+// has and for rows of every filter (RGB rows, shorter than their pixels, and pictures taller than
+// wide too), and what it does not take (another kind of PNG, a damaged file) left to SDL2_image,
+// which reads it or says why it cannot.
 
 #include "backends/sdl/image_decoder.hpp"
 #include "backends/sdl/png_reader.hpp"
@@ -151,7 +152,8 @@ TEST(PngReader, RowsOfEveryFilterReadAsTheImageLibraryReadsThem) {
     };
     for (const Case& c :
          {Case{"rgba.png", 37, 23, 4, true}, Case{"rgb.png", 29, 17, 3, true},
-          Case{"one-pixel.png", 1, 6, 4, true}, Case{"grey.png", 13, 11, 1, false}}) {
+          Case{"one-pixel.png", 1, 6, 4, true}, Case{"rgb-column.png", 2, 41, 3, true},
+          Case{"one-pixel-rgb.png", 1, 9, 3, true}, Case{"grey.png", 13, 11, 1, false}}) {
         const fs::path file =
             written(folder.path(), c.name, png_of(c.width, c.height, c.channels, 7));
         const Surface expected = by_image_library(file);
