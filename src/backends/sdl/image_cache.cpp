@@ -624,10 +624,16 @@ void ImageCache::end_frame(bool drawn) {
         if (e.sizes_made > 1) return std::max(e.last_used + 2, e.pixels_used + kKeepPixelsFrames);
         return e.last_used + 2;
     };
+    // Art asked for frames to come (a menu sliding in shows it at another size) keeps its pixels
+    // until then: taken from the threads for this frame, it would decode again on this one.
+    const auto wanted_later = [this](const Entry& e) {
+        return std::find(decoding_later_.begin(), decoding_later_.end(), e.file) !=
+               decoding_later_.end();
+    };
     std::size_t freed = 0;
     for (auto it = images_.begin(); holding_pixels_ > 0 && it != images_.end(); ++it) {
         Entry& e = it->second;
-        if (e.pixels && needed_until(e) < frame_) {
+        if (e.pixels && needed_until(e) < frame_ && !wanted_later(e)) {
             freed +=
                 static_cast<std::size_t>(e.pixels->pitch) * static_cast<std::size_t>(e.pixels->h);
             SDL_FreeSurface(e.pixels);

@@ -315,6 +315,22 @@ TEST(WindowImages, ArtAMenuSlidesInWithIsDecodedFromTheSlidesFirstFrame) {
     EXPECT_EQ(images.decodes(), decodes) << "the slide decoded art on the game's thread";
 }
 
+// With every texture let go (a renderer reset), the shop's slide draws the main screen's art
+// again on its first frame as well: a portrait taken from the threads for the main screen and
+// shown smaller in the shop a few frames later keeps its pixels until then, not decoding again
+// on the game's thread.
+TEST(WindowImages, ArtTakenForTheSlidesFirstFrameIsNotDecodedAgainLaterInTheSlide) {
+    test::WindowGame w;
+    w.frames(3);
+    ImageCache& images = w.front().images();
+    w.front().painter().renderer_reset(true);
+    const std::size_t decodes = images.decodes();
+    w.play().press("levelMenu_c");
+    w.frames(static_cast<int>(menumanager::kSlideSeconds * 60) + 2);
+    EXPECT_EQ(images.decodes(), decodes) << "the slide decoded art on the game's thread";
+    EXPECT_EQ(images.large_decoded_bytes(), 0u) << "large art stayed decoded after the slide";
+}
+
 // Large art is drawn from copies of the size it is shown at: its decoded pixels go once the
 // copies are made, and its texture at its own size, drawn while the level-up panel pops up and
 // down, is kept while the panel rests between and goes soon after the panel is gone. Small art
