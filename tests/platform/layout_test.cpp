@@ -78,6 +78,22 @@ TEST_F(BrokenContent, EachFaultNamesTheFileTheFieldAndTheProblem) {
          "objects[0].rect.pivot[0]: expected a number"},
         {R"({"objects": [{"name": "a", "rect": {"anchor": [0.5]}}]})",
          "objects[0].rect.anchor: expected two numbers [x, y]"},
+        {R"({"objects": [{"name": "a", "rect": {"size": [1, 2, 3]}}]})",
+         "objects[0].rect.size: expected two numbers [x, y]"},
+        {R"({"objects": [{"name": "a", "active": 1}]})",
+         "objects[0].active: expected true or false"},
+        {R"({"objects": [{"name": "a", "image": {"sprite": 7}}]})",
+         "objects[0].image.sprite: expected a text"},
+        {R"({"objects": [{"name": "a", "canvas": {"order": 1.5}}]})",
+         "objects[0].canvas.order: expected a whole number"},
+        {R"({"objects": [{"name": "a", "image": {"tint": "#12345g"}}]})",
+         "objects[0].image.tint: expected a colour \"#rrggbb\" or \"#rrggbbaa\", not \"#12345g\""},
+        {R"({"objects": [{"name": "a", "image": {"tint": "123456"}}]})",
+         "objects[0].image.tint: expected a colour \"#rrggbb\""},
+        {R"({"objects": [{"name": "a", "image": {"tint": "x123456"}}]})",
+         "objects[0].image.tint: expected a colour starting with '#'"},
+        {R"({"objects": [{"name": "a", "image": {"tint": 255}}]})",
+         "objects[0].image.tint: expected a text"},
     };
     for (const auto& c : cases) {
         const std::string error = load_error(c.layout);
@@ -112,6 +128,49 @@ TEST_F(BrokenContent, AFaultInTheOverridesNamesTheirFile) {
         "/home/player/my-settings.json: game_services.extra: is not a field this file can have");
     EXPECT_EQ(error([&] { s.at("provider").integer(); }),
               "content/settings.json: game_services.provider: expected a whole number");
+    // A field read with a fallback names the same file and field as one read on its own.
+    EXPECT_EQ(error([&] { s.integer_or("provider", 0); }),
+              "content/settings.json: game_services.provider: expected a whole number");
+    EXPECT_EQ(error([&] { s.string_or("extra", ""); }),
+              "/home/player/my-settings.json: game_services.extra: expected a text");
+    EXPECT_EQ(s.integer_or("extra", 0), 1);
+    EXPECT_EQ(s.string_or("provider", ""), "local");
+    EXPECT_EQ(s.string_or("absent", "kept"), "kept");
+}
+
+// Each kind of field reads its value, or the fallback where the field is absent.
+TEST(Layout, FieldsReadTheirValues) {
+    const Json node = Json::parse(R"({"name": "Label", "active": false,
+        "rect": {"pos": [3, -4.5], "scale": [2, 0.5], "depth": 7, "clip": true},
+        "text": {"text": "Hi", "size": 12.5, "colour": "#FF800040", "bold": true, "shrink": true},
+        "image": {"sprite": "ui/pill", "tint": "#00ff7f"},
+        "canvas": {"order": -7},
+        "stack": {"gap": 2}})");
+    Runtime runtime;
+    Scene scene(runtime, -1, "test");
+    SceneObject& o = scene.root().add_child("");
+    build_object(o, JsonField(node, "test.json", ""));
+    EXPECT_FALSE(o.active_self());
+    EXPECT_EQ(o.rect.position, (Vec2{3.0f, -4.5f}));
+    EXPECT_EQ(o.rect.scale, (Vec2{2.0f, 0.5f}));
+    EXPECT_EQ(o.rect.size, RectLayout{}.size) << "absent: as it was";
+    EXPECT_EQ(o.rect.depth, 7.0f);
+    EXPECT_TRUE(o.rect.clip);
+    ASSERT_TRUE(o.text);
+    EXPECT_EQ(o.text->text, "Hi");
+    EXPECT_EQ(o.text->font_size, 12.5f);
+    EXPECT_EQ(o.text->colour, (Colour{1.0f, 128 / 255.0f, 0.0f, 64 / 255.0f}));
+    EXPECT_TRUE(o.text->bold);
+    EXPECT_TRUE(o.text->shrink_to_fit);
+    EXPECT_FALSE(o.text->wrap);
+    ASSERT_TRUE(o.image);
+    EXPECT_EQ(o.image->sprite.id, "ui/pill");
+    EXPECT_EQ(o.image->tint, (Colour{0.0f, 1.0f, 127 / 255.0f, 1.0f}));
+    EXPECT_FALSE(o.image->sliced);
+    EXPECT_EQ(o.stack->gap, 2.0f);
+    EXPECT_EQ(o.stack->top, 0.0f);
+    ASSERT_TRUE(o.canvas);
+    EXPECT_EQ(o.canvas->order, -7);
 }
 
 TEST_F(BrokenContent, AMissingFileOrFolderIsNamed) {

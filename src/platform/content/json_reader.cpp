@@ -274,7 +274,76 @@ Vec2 JsonField::vec2() const {
     return {coordinate(0), coordinate(1)};
 }
 
+namespace {
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "#rrggbb" or "#rrggbbaa" of hex digits only, as content writes its colours.
+std::optional<Colour> plain_colour(std::string_view s) {
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return std::nullopt;
+    float parts[4] = {0, 0, 0, 1.0f};
+    for (std::size_t i = 1, part = 0; i < s.size(); i += 2, ++part) {
+        const int high = hex_digit(s[i]), low = hex_digit(s[i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        parts[part] = static_cast<float>(high * 16 + low) / 255.0f;
+    }
+    return Colour{parts[0], parts[1], parts[2], parts[3]};
+}
+
+// A value read as its accessor would read it, when it is one that reads without a fault; a
+// layout reads tens of thousands, and a field of their own (its path, the files it names) is
+// only wanted for the fault.
+bool read_plainly(const Json& v, std::string& out) {
+    if (!v.is_string()) return false;
+    out = v.get_ref<const std::string&>();
+    return true;
+}
+bool read_plainly(const Json& v, float& out) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    if (!std::isfinite(d)) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+bool read_plainly(const Json& v, int& out) {
+    if (v.is_number_unsigned()) {
+        if (v.get<std::uint64_t>() > std::uint64_t{INT32_MAX}) return false;
+    } else if (!v.is_number_integer() || v.get<std::int64_t>() < INT32_MIN ||
+               v.get<std::int64_t>() > INT32_MAX) {
+        return false;
+    }
+    out = v.get<int>();
+    return true;
+}
+bool read_plainly(const Json& v, bool& out) {
+    if (!v.is_boolean()) return false;
+    out = v.get<bool>();
+    return true;
+}
+bool read_plainly(const Json& v, Vec2& out) {
+    if (!v.is_array() || v.size() != 2) return false;
+    float x = 0, y = 0;
+    if (!read_plainly(v[0], x) || !read_plainly(v[1], y)) return false;
+    out = {x, y};
+    return true;
+}
+bool read_plainly(const Json& v, Colour& out) {
+    if (!v.is_string()) return false;
+    const auto plain = plain_colour(v.get_ref<const std::string&>());
+    if (plain) out = *plain;
+    return plain.has_value();
+}
+
+} // namespace
+
 Colour JsonField::colour() const {
+    if (node_->is_string())
+        if (auto plain = plain_colour(node_->get_ref<const std::string&>())) return *plain;
     const std::string s = string();
     auto hex = [&](std::size_t i) {
         const std::string pair = s.substr(i, 2);
@@ -296,8 +365,11 @@ Colour JsonField::colour() const {
 
 template <class T, class Read>
 T JsonField::value_or(std::string_view key, T fallback, Read read) const {
-    auto f = maybe(key);
-    return f ? ((*f).*read)() : fallback;
+    if (!node_->is_object()) return fallback;
+    const auto it = node_->find(key);
+    if (it == node_->end()) return fallback;
+    if (T plain; read_plainly(*it, plain)) return plain;
+    return (member(*it, key, overlay_member(key)).*read)();
 }
 
 std::string JsonField::string_or(std::string_view key, std::string fallback) const {
