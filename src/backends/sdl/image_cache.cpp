@@ -289,7 +289,7 @@ SDL_Texture* ImageCache::shrunk(const std::string& sprite_id, int width, int hei
         }
         if (copy.texture) {
             copy.bytes = std::size_t(width) * std::size_t(height) * 4;
-            cells_.try_emplace(copy.texture, made, pitch, width, height);
+            know_cells(copy.texture, made, pitch, width, height);
         }
         if (copy.texture && kept_ && keeping_ && !sliced(e.file))
             kept_->keep_copy(e.file, width, height, made, pitch);
@@ -308,7 +308,7 @@ SDL_Texture* ImageCache::kept_copy(const Entry& e, int width, int height) {
     if (!view) return nullptr;
     SDL_Texture* texture = readable_.upload(view, SDL_ScaleModeNearest);
     SDL_FreeSurface(view);
-    if (texture) cells_.try_emplace(texture, kept.pixels(), width * 4, width, height);
+    if (texture) know_cells(texture, kept.pixels(), width * 4, width, height);
     return texture;
 }
 
@@ -317,9 +317,26 @@ bool ImageCache::sliced(const fs::path& file) {
     return slices.insets.contains(file.filename().string());
 }
 
+// A copy read where its texels lie holds the same pixels as those it was made from.
+void ImageCache::know_cells(const SDL_Texture* texture, const void* pixels, int pitch, int width,
+                            int height) {
+    const Texels* texels = readable_.find(texture);
+    if (texels && texels->pixels && texels->alpha && !texels->solid && texels->width == width &&
+        texels->height == height)
+        cells_.try_emplace(texture, std::nullopt);
+    else
+        cells_.try_emplace(texture, std::in_place, pixels, pitch, width, height);
+}
+
 const FlatCells* ImageCache::flat_cells(const SDL_Texture* texture) const {
     const auto it = cells_.find(texture);
-    return it == cells_.end() ? nullptr : &it->second;
+    if (it == cells_.end()) return nullptr;
+    if (!it->second) {
+        const Texels* texels = readable_.find(texture);
+        if (!texels) return nullptr;
+        it->second.emplace(texels->pixels, texels->pitch, texels->width, texels->height);
+    }
+    return &*it->second;
 }
 
 int ImageCache::turned_side(int size, int step) {

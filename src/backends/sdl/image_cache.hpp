@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -295,7 +296,11 @@ private:
     std::map<TintKey, Copy> tinted_;
     std::uint64_t paints_ = 0;                         // tinted copies count paints, not frames
     std::vector<const SDL_Texture*> released_sources_; // their tinted copies go next time
-    std::unordered_map<const SDL_Texture*, FlatCells> cells_; // of the shrunk copies
+    // Of the shrunk copies; worked out from the texels the first time art is drawn moved (none
+    // for a copy whose texels cannot be read later: worked out as it is made).
+    void know_cells(const SDL_Texture* texture, const void* pixels, int pitch, int width,
+                    int height);
+    mutable std::unordered_map<const SDL_Texture*, std::optional<FlatCells>> cells_;
     std::unordered_map<PanelKey, Copy, PanelKeyHash, PanelKeyEqual> composed_;
     std::vector<int> places_; // a panel's key as it is looked up
     std::uint64_t frame_ = 0; // every frame: decoded pixels go a few frames after their last use

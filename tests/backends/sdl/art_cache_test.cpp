@@ -179,9 +179,9 @@ std::size_t differing(const std::vector<Uint32>& a, const std::vector<Uint32>& b
     return n;
 }
 
-// The pixels the window shows once the main screen is drawn.
-std::vector<Uint32> main_screen(test::WindowGame& w) {
-    w.frames(3);
+// The pixels the window shows once the main screen is drawn, `frames` in.
+std::vector<Uint32> main_screen(test::WindowGame& w, int frames = 3) {
+    w.frames(frames);
     w.front().draw();
     SDL_Renderer* r = w.front().window().renderer();
     int width = 0, height = 0;
@@ -200,6 +200,12 @@ TEST(WindowImages, ArtKeptFromAnEarlierRunShowsTheSamePicturesWithoutDecoding) {
         test::WindowGame w({.first_run_done = true}, options);
         auto pixels = main_screen(w);
         decodes = w.front().images().decodes();
+        // A second on, the background drawn moved frame after frame shows what drawing it whole
+        // does: where its copies are of one colour is read from their texels when first needed.
+        const auto drifted = main_screen(w, 60);
+        w.front().painter().retained().invalidate();
+        w.front().painter().forget_last_paint();
+        EXPECT_EQ(differing(drifted, main_screen(w, 0)), 0u) << "art drawn moved differs";
         return pixels;
     };
     std::size_t decoded = 0;
