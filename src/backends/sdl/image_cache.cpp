@@ -109,6 +109,7 @@ ImageCache::~ImageCache() {
 
 void ImageCache::release(SDL_Texture* texture) {
     if (!texture) return;
+    std::erase_if(pending_, [texture](const Pending& p) { return p.texture == texture; });
     if (watch_) watch_(texture);
     cells_.erase(texture);
     readable_.forget(texture);
@@ -268,6 +269,17 @@ SDL_Texture* ImageCache::shrunk(const std::string& sprite_id, int width, int hei
         copy.bytes = std::size_t(width) * std::size_t(height) * 4;
         return copy.texture;
     }
+    // A file another thread is still decoding (the background of a screen drawn anew): the
+    // paint goes on to the rest of its art meanwhile, and the copy is made once the walk is done.
+    if (painting_ && !e.pixels && decoder_ && decoder_->pending(e.file))
+        if ((copy.texture = readable_.reserved(width, height))) {
+            SDL_SetTextureBlendMode(copy.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(copy.texture, SDL_ScaleModeNearest);
+            copy.bytes = std::size_t(width) * std::size_t(height) * 4;
+            pending_.push_back({copy.texture, sprite_id});
+            ++put_off_;
+            return copy.texture;
+        }
     if (SDL_Surface* p = pixels(e)) {
         ++e.sizes_made;
         // Shrunk straight into the texture where its texels can be read, else uploaded.
@@ -289,13 +301,47 @@ SDL_Texture* ImageCache::shrunk(const std::string& sprite_id, int width, int hei
         }
         if (copy.texture) {
             copy.bytes = std::size_t(width) * std::size_t(height) * 4;
-            know_cells(copy.texture, made, pitch, width, height);
+            shrunk_made(e, copy.texture, made, pitch, width, height);
         }
-        if (copy.texture && kept_ && keeping_ && !sliced(e.file))
-            kept_->keep_copy(e.file, width, height, made, pitch);
         SDL_FreeSurface(small);
     }
     return copy.texture;
+}
+
+void ImageCache::shrunk_made(const Entry& e, SDL_Texture* copy, const void* pixels, int pitch,
+                             int width, int height) {
+    know_cells(copy, pixels, pitch, width, height);
+    if (kept_ && keeping_ && !sliced(e.file))
+        kept_->keep_copy(e.file, width, height, pixels, pitch);
+}
+
+void ImageCache::finish_copies() {
+    painting_ = false;
+    while (!pending_.empty())
+        made(pending_.back().texture);
+}
+
+// A copy put off is made now: its texels are about to be read or drawn.
+void ImageCache::made(const SDL_Texture* texture) {
+    const auto it = std::find_if(pending_.begin(), pending_.end(),
+                                 [texture](const Pending& p) { return p.texture == texture; });
+    if (it == pending_.end()) return;
+    SDL_Texture* copy = it->texture;
+    Entry& e = entry(it->id);
+    pending_.erase(it);
+    int width = 0, height = 0;
+    SDL_QueryTexture(copy, nullptr, nullptr, &width, &height);
+    if (SDL_Surface* p = pixels(e)) {
+        ++e.sizes_made;
+        if (readable_.draw_into(copy, false,
+                                [p](SDL_Surface* into) { return shrink_into(p, into); })) {
+            const Texels& texels = *readable_.find(copy);
+            shrunk_made(e, copy, texels.pixels, texels.pitch, width, height);
+            return;
+        }
+    }
+    // The file could not be read after all: the copy stays clear.
+    readable_.draw_into(copy, true, [](SDL_Surface*) { return true; });
 }
 
 // The copy as an earlier run made it, from the same file; nullptr when none is kept.
@@ -357,8 +403,10 @@ SDL_Texture* ImageCache::turned(const std::string& sprite_id, int size, int step
         found);
     if (found) return copy.texture;
     if (size <= 0 || !SDL_RenderTargetSupported(renderer_)) return nullptr;
-    if (SDL_Texture* source = shrunk(sprite_id, size, size))
+    if (SDL_Texture* source = shrunk(sprite_id, size, size)) {
+        made(source);
         copy.texture = turn(source, size, step);
+    }
     const int side = turned_side(size, step);
     if (copy.texture) copy.bytes = std::size_t(side) * std::size_t(side) * 4;
     return copy.texture;
@@ -454,6 +502,7 @@ SDL_Texture* ImageCache::solid(std::uint32_t rgb) {
 
 SDL_Texture* ImageCache::tinted(SDL_Texture* source, SDL_Color c) {
     drop_tinted_of_released();
+    made(source);
     const TintKey key{source, (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) |
                                   (std::uint32_t{c.b} << 8) | c.a};
     bool found = false;
@@ -483,6 +532,7 @@ SDL_Texture* ImageCache::tinted(SDL_Texture* source, SDL_Color c) {
 // A copy not drawn by the last paint is in no kept frame: one of a fade that moved on, or of a
 // screen left, which is made again in one pass when it comes back.
 void ImageCache::begin_paint() {
+    painting_ = true;
     drop_tinted_of_released();
     ++paints_;
     std::erase_if(tinted_, [this](auto& kv) {

@@ -114,6 +114,9 @@ public:
     SDL_Texture* tinted(SDL_Texture* source, SDL_Color colour);
     // Called as each paint begins: tinted copies the last paint did not draw go.
     void begin_paint();
+    // Called once the paint's walk is done, before its ops are drawn: shrunk copies put off
+    // while their files were still decoding on other threads are made.
+    void finish_copies();
     // `source` is about to be destroyed: its tinted copies go with it.
     void source_released(const SDL_Texture* source);
     // Where a shrunk copy is of one colour (what shows when it is drawn moved); nullptr for
@@ -162,6 +165,8 @@ public:
     // Times the sprite's file was decoded for this cache, here or on a decoder's thread.
     std::size_t decoded(const std::string& sprite_id) const;
     std::size_t shrunk_copies() const { return shrunk_.size(); }
+    // Shrunk copies put off until a paint's walk was done, their files still decoding.
+    std::size_t copies_put_off() const { return put_off_; }
     std::size_t composed_panels() const { return composed_.size(); }
     std::size_t tinted_copies() const { return tinted_.size(); }
     // Bytes of large art's decoded files held, and of all textures at a file's own size.
@@ -261,6 +266,9 @@ private:
     SDL_Surface* pixels(Entry& e);
     bool sliced(const std::filesystem::path& file);
     SDL_Texture* kept_copy(const Entry& e, int width, int height);
+    void shrunk_made(const Entry& e, SDL_Texture* copy, const void* pixels, int pitch, int width,
+                     int height);
+    void made(const SDL_Texture* texture);
     bool shown_lately(std::string_view sprite_id, const Entry& e) const;
     const Slices& slices_of(const std::filesystem::path& folder);
     void release(SDL_Texture* texture);
@@ -303,6 +311,14 @@ private:
     mutable std::unordered_map<const SDL_Texture*, std::optional<FlatCells>> cells_;
     std::unordered_map<PanelKey, Copy, PanelKeyHash, PanelKeyEqual> composed_;
     std::vector<int> places_; // a panel's key as it is looked up
+    // Shrunk copies made during a paint whose pixels are set once its walk is done.
+    struct Pending {
+        SDL_Texture* texture;
+        std::string id;
+    };
+    std::vector<Pending> pending_;
+    bool painting_ = false;
+    std::size_t put_off_ = 0;
     std::uint64_t frame_ = 0; // every frame: decoded pixels go a few frames after their last use
     std::uint64_t drawn_ = 0; // drawn frames: textures and copies go after kKeepFrames of them
     std::size_t holding_pixels_ = 0; // entries with decoded pixels (most frames there are none)

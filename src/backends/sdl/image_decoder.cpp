@@ -182,6 +182,12 @@ SDL_Surface* ImageDecoder::take(const std::filesystem::path& file) {
     return pixels;
 }
 
+bool ImageDecoder::pending(const std::filesystem::path& file) const {
+    std::lock_guard lock(mutex_);
+    const auto it = slots_.find(file);
+    return it != slots_.end() && !it->second.forgotten && !it->second.done;
+}
+
 void ImageDecoder::work() {
     for (;;) {
         std::filesystem::path file;

@@ -39,6 +39,8 @@ public:
     // decoded here if it is still queued; nullptr if it was never asked for (or could not be
     // read).
     SDL_Surface* take(const std::filesystem::path& file);
+    // Whether `file` was asked for and is not decoded yet (take would wait for it or decode it).
+    bool pending(const std::filesystem::path& file) const;
     // These files are no longer wanted: what of them was not handed over is freed (now, or when
     // its decoding ends).
     void forget(const std::vector<std::filesystem::path>& files);

@@ -104,6 +104,7 @@ const Damage& ScenePainter::paint(Scene& scene, const CanvasFit& fit, const Pain
     fills_before_ = fills_;
     std::swap(drawn_, drawn_before_);
     draw_calls_ = static_cast<int>(list_.size());
+    images_.finish_copies();
     return retained_.show(list_);
 }
 

@@ -442,10 +442,24 @@ SDL_Texture* ReadableTextures::upload_opaque(const void* pixels, int pitch, int 
 
 SDL_Texture* ReadableTextures::drawn(int width, int height, bool clear,
                                      const std::function<bool(SDL_Surface* into)>& draw) {
+    SDL_Texture* t = reserved(width, height);
+    if (t && !draw_into(t, clear, draw)) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    return t;
+}
+
+SDL_Texture* ReadableTextures::reserved(int width, int height) {
     if (!checked_ || width <= 0 || height <= 0) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (!t) return nullptr;
+    return SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                             width, height);
+}
+
+bool ReadableTextures::draw_into(SDL_Texture* t, bool clear,
+                                 const std::function<bool(SDL_Surface* into)>& draw) {
+    int width = 0, height = 0;
+    if (SDL_QueryTexture(t, nullptr, nullptr, &width, &height) != 0) return false;
     void* pixels = nullptr;
     int pitch = 0;
     SDL_Surface* into = nullptr;
@@ -459,12 +473,8 @@ SDL_Texture* ReadableTextures::drawn(int width, int height, bool clear,
     const bool made = into && draw(into);
     SDL_FreeSurface(into);
     if (pixels) SDL_UnlockTexture(t);
-    if (!made) {
-        SDL_DestroyTexture(t);
-        return nullptr;
-    }
-    texels_[t] = {static_cast<const std::uint32_t*>(pixels), pitch, width, height, true};
-    return t;
+    if (made) texels_[t] = {static_cast<const std::uint32_t*>(pixels), pitch, width, height, true};
+    return made;
 }
 
 // A tile of one colour is filled where SDL keeps it: no copy of it is made to be uploaded. It is

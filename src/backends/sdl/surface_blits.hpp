@@ -165,6 +165,13 @@ public:
     // copy. nullptr where no texture made here was found readable yet, or `draw` fails.
     SDL_Texture* drawn(int width, int height, bool clear,
                        const std::function<bool(SDL_Surface* into)>& draw);
+    // The texture drawn() would make, its pixels not set yet (clear), to be set by draw_into
+    // before anything draws or reads it; nullptr where drawn() would make none.
+    SDL_Texture* reserved(int width, int height);
+    // Sets a reserved texture's pixels as drawn() would; false, and left unreadable, when `draw`
+    // fails.
+    bool draw_into(SDL_Texture* texture, bool clear,
+                   const std::function<bool(SDL_Surface* into)>& draw);
     // An RGB888 texture whose every texel is `pixel`.
     SDL_Texture* upload_solid(std::uint32_t pixel, int width, int height);
     // `target` (a render target just drawn) as a readable texture of the same pixels, blend and

@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace klipso::sdl {
@@ -435,6 +436,73 @@ TEST(WindowImages, AShrunkCopyIsItsArtHalvedThenStretchedToItsSize) {
         EXPECT_EQ(differ, 0u);
         SDL_FreeSurface(expected);
     }
+}
+
+// A paint does not wait for a file another thread is still decoding: its shrunk copy is made
+// once the walk is done, or as soon as the paint tints or turns it, and is the very copy made
+// without waiting.
+TEST(WindowImages, ACopyPutOffWhileItsFileDecodesIsTheCopyMadeAtOnce) {
+    test::WindowGame w;
+    w.frames(1);
+    SDL_Renderer* r = w.front().window().renderer();
+    const auto assets = test::content_root() / "assets";
+    const auto quiet = [](const std::string&) {};
+    const SDL_Color tint{200, 120, 60, 255};
+    const int side = ImageCache::turned_side(60, 5);
+    struct Made {
+        SDL_Texture *background, *tinted, *portrait, *turned;
+    };
+    // Art met before, its decoded pixels let go since.
+    const auto met = [](ImageCache& images) {
+        images.texture("ui/coin"); // the renderer's textures are found readable
+        images.info("ui/background");
+        images.info("tubers/tuber01");
+        for (int frame = 0; frame < 3; ++frame)
+            images.end_frame();
+    };
+    const auto make = [&](ImageCache& images) {
+        images.begin_paint();
+        Made m{};
+        m.background = images.shrunk("ui/background", 270, 480);
+        m.portrait = images.shrunk("tubers/tuber01", 90, 90);
+        m.turned = images.turned("tubers/tuber01", 60, 5);
+        m.tinted = images.tinted(m.background, tint);
+        images.finish_copies();
+        return m;
+    };
+    // One thread, busy with the background: the portrait waits behind it.
+    ImageDecoder decoder(1);
+    ImageCache waiting(r, assets, quiet, &decoder);
+    met(waiting);
+    decoder.ask({assets / "ui" / "background.png", assets / "tubers" / "tuber01.png"});
+    const Made put_off = make(waiting);
+    EXPECT_EQ(waiting.copies_put_off(), 3u);
+    EXPECT_EQ(waiting.decoded("ui/background"), 2u);
+    ImageCache at_once(r, assets, quiet);
+    met(at_once);
+    const Made made = make(at_once);
+    const auto pixels = [r](const ImageCache& images, SDL_Texture* t) {
+        int width = 0, height = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &width, &height);
+        std::vector<Uint32> argb;
+        const Texels* texels = images.texels(t);
+        for (int y = 0; texels && y < height; ++y)
+            argb.insert(argb.end(), texels->pixels + y * (texels->pitch / 4),
+                        texels->pixels + y * (texels->pitch / 4) + width);
+        return argb;
+    };
+    using Pair = std::tuple<const char*, SDL_Texture*, SDL_Texture*>;
+    for (const auto& [name, a, b] : {Pair{"background", put_off.background, made.background},
+                                     Pair{"portrait", put_off.portrait, made.portrait},
+                                     Pair{"tinted", put_off.tinted, made.tinted}}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(a, nullptr);
+        const std::vector<Uint32> got = pixels(waiting, a);
+        EXPECT_FALSE(got.empty()) << "not readable";
+        EXPECT_EQ(got, pixels(at_once, b));
+    }
+    ASSERT_NE(put_off.turned, nullptr);
+    EXPECT_EQ(argb_of(waiting, r, put_off.turned, side), argb_of(at_once, r, made.turned, side));
 }
 
 TEST(WindowImages, ATurnedCopyIsTheShrunkSpriteTurnedAboutItsMiddle) {

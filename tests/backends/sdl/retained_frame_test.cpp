@@ -989,10 +989,13 @@ TEST(RetainedFrame, LostTargetsAndTexturesDrawEverythingAgain) {
     drawn_again_whole();
 
     const auto rasterised = w.front().texts().rasterisations();
+    const auto put_off = w.front().images().copies_put_off();
     e.type = SDL_RENDER_DEVICE_RESET;
     w.send(e);
     drawn_again_whole();
     EXPECT_GT(w.front().texts().rasterisations(), rasterised) << "the texts were not made again";
+    // The background decodes again: its copy is made once the walk is done, as drawn whole.
+    EXPECT_GT(w.front().images().copies_put_off(), put_off);
 
     w.front().texts().clear();
     drawn_again_whole();
