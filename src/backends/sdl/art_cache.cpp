@@ -26,6 +26,7 @@ namespace {
 constexpr char kMagic[8] = {'K', 'L', 'A', 'R', 'T', '0', '0', '1'};
 constexpr std::uint32_t kFacts = 1;
 constexpr std::uint32_t kCopy = 2;
+constexpr std::uint32_t kPanel = 3;
 
 // The CRC-32 zlib computes, by libdeflate, several times faster: a start checks every record
 // it reads, and every file the records came from.
@@ -74,6 +75,10 @@ std::size_t copy_bytes(int width, int height) {
     return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
 }
 
+std::size_t layout_bytes(const std::vector<std::int32_t>& layout) {
+    return layout.size() * sizeof(std::int32_t);
+}
+
 } // namespace
 
 struct ArtCache::Head {
@@ -92,7 +97,7 @@ struct ArtCache::Head {
 
     // Whether `found` is the record `wanted` asks for (facts leave the sizes to the record).
     static bool same(const Head& found, const Head& wanted) {
-        const bool sized = wanted.kind == kCopy;
+        const bool sized = wanted.kind != kFacts;
         return std::memcmp(found.magic, wanted.magic, sizeof kMagic) == 0 &&
                found.kind == wanted.kind && found.path_bytes == wanted.path_bytes &&
                found.source_size == wanted.source_size &&
@@ -146,27 +151,33 @@ const ArtCache::Source& ArtCache::source(const fs::path& file) {
     return s;
 }
 
-// One record a file and size; the name is only a place, the record itself says whose it is.
-fs::path ArtCache::record_name(const fs::path& file, int width, int height) const {
+// One record a file and size (and a panel's layout); the name is only a place, the record itself
+// says whose it is.
+fs::path ArtCache::record_name(const fs::path& file, int width, int height,
+                               const std::vector<std::int32_t>& layout) const {
     const std::string& path = file.native();
     const std::uint32_t id = crc_of(0, path.data(), path.size());
     if (width <= 0) return folder_ / fmt::format("{:08x}.facts", id);
+    if (!layout.empty())
+        return folder_ / fmt::format("{:08x}-{:08x}-{}x{}.px", id,
+                                     crc_of(0, layout.data(), layout_bytes(layout)), width, height);
     return folder_ / fmt::format("{:08x}-{}x{}.px", id, width, height);
 }
 
-ArtCache::Head ArtCache::head_for(const fs::path& file, const Source& s, int width,
-                                  int height) const {
+// A panel's payload is its layout, then its pixels.
+ArtCache::Head ArtCache::head_for(const fs::path& file, const Source& s, int width, int height,
+                                  const std::vector<std::int32_t>& layout) const {
     static_assert(sizeof(Head) == 64, "no padding: the head is written as it is");
     Head h{};
     std::memcpy(h.magic, kMagic, sizeof kMagic);
-    h.kind = width > 0 ? kCopy : kFacts;
+    h.kind = width <= 0 ? kFacts : layout.empty() ? kCopy : kPanel;
     h.path_bytes = static_cast<std::uint32_t>(file.native().size());
     h.source_size = s.size;
     h.source_modified_ns = s.modified_ns;
     h.source_checksum = s.checksum;
     h.width = width;
     h.height = height;
-    h.payload_bytes = width > 0 ? copy_bytes(width, height) : 0;
+    h.payload_bytes = width > 0 ? layout_bytes(layout) + copy_bytes(width, height) : 0;
     return h;
 }
 
@@ -197,11 +208,22 @@ std::optional<ArtFacts> ArtCache::read_facts(const fs::path& file) {
 }
 
 KeptPixels ArtCache::copy(const fs::path& file, int width, int height) {
+    return read_pixels(file, width, height, {});
+}
+
+KeptPixels ArtCache::panel(const fs::path& file, int width, int height,
+                           const std::vector<std::int32_t>& layout) {
+    if (layout.empty()) return {};
+    return read_pixels(file, width, height, layout);
+}
+
+KeptPixels ArtCache::read_pixels(const fs::path& file, int width, int height,
+                                 const std::vector<std::int32_t>& layout) {
     if (width <= 0 || height <= 0) return {};
     const Source& s = source(file);
     if (!s.readable) return {};
-    const Head wanted = head_for(file, s, width, height);
-    const int fd = ::open(record_name(file, width, height).c_str(), O_RDONLY | O_CLOEXEC);
+    const Head wanted = head_for(file, s, width, height, layout);
+    const int fd = ::open(record_name(file, width, height, layout).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return {};
     const std::size_t bytes = sizeof(Head) + wanted.path_bytes + wanted.payload_bytes;
     struct stat st {};
@@ -211,15 +233,16 @@ KeptPixels ArtCache::copy(const fs::path& file, int width, int height) {
         mapping = ::mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     ::close(fd);
     if (mapping == MAP_FAILED) return {};
-    KeptPixels kept(mapping, bytes,
-                    static_cast<const char*>(mapping) + sizeof(Head) + wanted.path_bytes);
+    const char* payload = static_cast<const char*>(mapping) + sizeof(Head) + wanted.path_bytes;
+    KeptPixels kept(mapping, bytes, payload + layout_bytes(layout));
     Head found;
     std::memcpy(&found, mapping, sizeof found);
     const std::string& path = file.native();
     if (!Head::same(found, wanted) ||
         std::memcmp(static_cast<const char*>(mapping) + sizeof(Head), path.data(), path.size()) !=
             0 ||
-        found.checksum != found.checksum_with(path, kept.pixels()))
+        (!layout.empty() && std::memcmp(payload, layout.data(), layout_bytes(layout)) != 0) ||
+        found.checksum != found.checksum_with(path, payload))
         return {};
     return kept;
 }
@@ -231,31 +254,43 @@ void ArtCache::keep_facts(const fs::path& file, const ArtFacts& facts) {
     head.width = facts.width;
     head.height = facts.height;
     head.opaque = facts.opaque ? 1 : 0;
-    if (write(record_name(file, 0, 0), head, file, nullptr, 0)) facts_[file] = facts;
+    if (write(record_name(file, 0, 0), head, file, {}, nullptr, 0)) facts_[file] = facts;
 }
 
 void ArtCache::keep_copy(const fs::path& file, int width, int height, const void* pixels,
                          int pitch) {
+    keep_pixels(file, width, height, {}, pixels, pitch);
+}
+
+void ArtCache::keep_panel(const fs::path& file, int width, int height,
+                          const std::vector<std::int32_t>& layout, const void* pixels, int pitch) {
+    if (!layout.empty()) keep_pixels(file, width, height, layout, pixels, pitch);
+}
+
+void ArtCache::keep_pixels(const fs::path& file, int width, int height,
+                           const std::vector<std::int32_t>& layout, const void* pixels, int pitch) {
     const Source& s = source(file);
     if (!s.readable || width <= 0 || height <= 0 || !pixels || pitch < width * 4) return;
-    if (write(record_name(file, width, height), head_for(file, s, width, height), file, pixels,
-              pitch))
+    if (write(record_name(file, width, height, layout), head_for(file, s, width, height, layout),
+              file, layout, pixels, pitch))
         hold_to_budget();
 }
 
 // Written under a name of its own and renamed into place: a reader finds the whole record or
 // none (another game writing the same record at once only replaces it with the same).
 bool ArtCache::write(const fs::path& record, const Head& head, const fs::path& file,
-                     const void* pixels, int pitch) {
+                     const std::vector<std::int32_t>& layout, const void* pixels, int pitch) {
     std::error_code ec;
     fs::create_directories(folder_, ec);
     if (ec) return false;
     const std::string& path = file.native();
-    const std::size_t row = head.kind == kCopy ? static_cast<std::size_t>(head.width) * 4 : 0;
-    const int rows = head.kind == kCopy ? head.height : 0;
+    const bool sized = head.kind != kFacts;
+    const std::size_t row = sized ? static_cast<std::size_t>(head.width) * 4 : 0;
+    const int rows = sized ? head.height : 0;
     Head sealed = head;
     std::uint32_t crc = crc_of(0, &sealed, offsetof(Head, checksum));
     crc = crc_of(crc, path.data(), path.size());
+    crc = crc_of(crc, layout.data(), layout_bytes(layout));
     const auto* from = static_cast<const char*>(pixels);
     for (int y = 0; y < rows; ++y)
         crc = crc_of(crc, from + static_cast<std::ptrdiff_t>(y) * pitch, row);
@@ -266,7 +301,8 @@ bool ArtCache::write(const fs::path& record, const Head& head, const fs::path& f
     const int fd =
         ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return false;
-    bool ok = write_all(fd, &sealed, sizeof sealed) && write_all(fd, path.data(), path.size());
+    bool ok = write_all(fd, &sealed, sizeof sealed) && write_all(fd, path.data(), path.size()) &&
+              write_all(fd, layout.data(), layout_bytes(layout));
     for (int y = 0; ok && y < rows; ++y)
         ok = write_all(fd, from + static_cast<std::ptrdiff_t>(y) * pitch, row);
     ok = ::close(fd) == 0 && ok;

@@ -1,13 +1,14 @@
 #pragma once
 // Art kept between runs in the player's cache folder, so a start draws its first frame without
 // decoding: the facts of an image file (its size, whether it is opaque) and its copies shrunk to
-// the sizes it was drawn at, as the decoded pixels came out. Every record names the file it came
-// from with its size, modification time and a checksum of its bytes; a record whose file changed
-// in any of them, or whose own bytes do not add up to its checksum, is not used (the art is
+// the sizes it was drawn at, as the decoded pixels came out, and the nine-slice panels put
+// together from it (each with where its parts come from and go). Every record names the file it
+// came from with its size, modification time and a checksum of its bytes; a record whose file
+// changed in any of them, or whose own bytes do not add up to its checksum, is not used (the art is
 // decoded again and the record written anew). Nothing here is needed: a folder that cannot be
 // read or written only means decoding.
 //
-// Implements: facts and shrunk copies by file and size, the check against the file, records
+// Implements: facts, shrunk copies and panels by file and size, the check against the file, records
 // written whole or not at all, a copy read with one mapping, the folder held to a budget.
 
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace klipso::sdl {
 
@@ -61,6 +63,13 @@ public:
     // `pixels` are ARGB rows `pitch` bytes apart.
     void keep_copy(const std::filesystem::path& file, int width, int height, const void* pixels,
                    int pitch);
+    // A nine-slice panel of `file` put together at `width` x `height` from its parts, as
+    // `layout` says where each comes from and goes (numbers the record holds and is checked
+    // against).
+    KeptPixels panel(const std::filesystem::path& file, int width, int height,
+                     const std::vector<std::int32_t>& layout);
+    void keep_panel(const std::filesystem::path& file, int width, int height,
+                    const std::vector<std::int32_t>& layout, const void* pixels, int pitch);
 
     const std::filesystem::path& folder() const { return folder_; }
 
@@ -73,12 +82,18 @@ private:
     };
     struct Head;
     const Source& source(const std::filesystem::path& file);
-    std::filesystem::path record_name(const std::filesystem::path& file, int width,
-                                      int height) const;
+    std::filesystem::path record_name(const std::filesystem::path& file, int width, int height,
+                                      const std::vector<std::int32_t>& layout = {}) const;
     std::optional<ArtFacts> read_facts(const std::filesystem::path& file);
-    Head head_for(const std::filesystem::path& file, const Source& s, int width, int height) const;
+    Head head_for(const std::filesystem::path& file, const Source& s, int width, int height,
+                  const std::vector<std::int32_t>& layout = {}) const;
+    KeptPixels read_pixels(const std::filesystem::path& file, int width, int height,
+                           const std::vector<std::int32_t>& layout);
+    void keep_pixels(const std::filesystem::path& file, int width, int height,
+                     const std::vector<std::int32_t>& layout, const void* pixels, int pitch);
     bool write(const std::filesystem::path& record, const Head& head,
-               const std::filesystem::path& file, const void* pixels, int pitch);
+               const std::filesystem::path& file, const std::vector<std::int32_t>& layout,
+               const void* pixels, int pitch);
     void hold_to_budget();
 
     std::filesystem::path folder_;

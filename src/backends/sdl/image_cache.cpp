@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -583,10 +584,54 @@ SDL_Texture* ImageCache::composed(const std::string& sprite_id, const std::vecto
         found);
     if (found) return copy.texture;
     if (width <= 0 || height <= 0 || !SDL_RenderTargetSupported(renderer_)) return nullptr;
-    if (SDL_Texture* source = texture(sprite_id))
-        copy.texture = compose(source, parts, width, height);
+    const Entry& e = entry(sprite_id);
+    if (!(copy.texture = kept_panel(e, parts, width, height))) {
+        if (SDL_Texture* source = texture(sprite_id))
+            copy.texture = compose(source, parts, width, height);
+        if (copy.texture) {
+            ++put_together_;
+            keep_panel(e, parts, width, height, copy.texture);
+        }
+    }
     if (copy.texture) copy.bytes = std::size_t(width) * std::size_t(height) * 4;
     return copy.texture;
+}
+
+const std::vector<std::int32_t>& ImageCache::layout_of(const std::vector<SlicePart>& parts) {
+    panel_layout_.clear();
+    for (const SlicePart& p : parts)
+        panel_layout_.insert(panel_layout_.end(), {p.from.x, p.from.y, p.from.w, p.from.h, p.to.x,
+                                                   p.to.y, p.to.w, p.to.h});
+    return panel_layout_;
+}
+
+// Only where panels are put together from readable texels (SDL's software renderer), whose
+// pixels the record holds exactly; elsewhere the renderer samples the parts its own way.
+SDL_Texture* ImageCache::kept_panel(const Entry& e, const std::vector<SlicePart>& parts, int width,
+                                    int height) {
+    if (!kept_ || e.file.empty() || !e.info.usable) return nullptr;
+    const KeptPixels kept = kept_->panel(e.file, width, height, layout_of(parts));
+    if (!kept) return nullptr;
+    const auto* rows = static_cast<const Uint8*>(kept.pixels());
+    SDL_Texture* made = readable_.drawn(width, height, false, [&](SDL_Surface* into) {
+        for (int y = 0; y < height; ++y)
+            std::memcpy(static_cast<Uint8*>(into->pixels) +
+                            static_cast<std::ptrdiff_t>(y) * into->pitch,
+                        rows + static_cast<std::ptrdiff_t>(y) * width * 4,
+                        static_cast<std::size_t>(width) * 4);
+        return true;
+    });
+    if (!made) return nullptr;
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND); // as copied_from leaves a panel
+    SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
+    return made;
+}
+
+void ImageCache::keep_panel(const Entry& e, const std::vector<SlicePart>& parts, int width,
+                            int height, const SDL_Texture* panel) {
+    const Texels* texels = readable_.find(panel);
+    if (!kept_ || !keeping_ || !texels || !texels->alpha || e.file.empty()) return;
+    kept_->keep_panel(e.file, width, height, layout_of(parts), texels->pixels, texels->pitch);
 }
 
 // The parts are copied as they are, alpha and all: the panel is blended and tinted when drawn,

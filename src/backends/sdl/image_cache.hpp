@@ -168,6 +168,8 @@ public:
     // Shrunk copies put off until a paint's walk was done, their files still decoding.
     std::size_t copies_put_off() const { return put_off_; }
     std::size_t composed_panels() const { return composed_.size(); }
+    // Panels put together from their parts, not taken as an earlier run kept them.
+    std::size_t panels_put_together() const { return put_together_; }
     std::size_t tinted_copies() const { return tinted_.size(); }
     // Bytes of large art's decoded files held, and of all textures at a file's own size.
     std::size_t large_decoded_bytes() const;
@@ -269,6 +271,13 @@ private:
     void shrunk_made(const Entry& e, SDL_Texture* copy, const void* pixels, int pitch, int width,
                      int height);
     void made(const SDL_Texture* texture);
+    // A panel as an earlier run put it together from the same file, and one to keep.
+    SDL_Texture* kept_panel(const Entry& e, const std::vector<SlicePart>& parts, int width,
+                            int height);
+    void keep_panel(const Entry& e, const std::vector<SlicePart>& parts, int width, int height,
+                    const SDL_Texture* panel);
+    const std::vector<std::int32_t>& layout_of(const std::vector<SlicePart>& parts);
+    std::vector<std::int32_t> panel_layout_; // where a panel's parts come from and go
     bool shown_lately(std::string_view sprite_id, const Entry& e) const;
     const Slices& slices_of(const std::filesystem::path& folder);
     void release(SDL_Texture* texture);
@@ -323,6 +332,7 @@ private:
     std::uint64_t drawn_ = 0; // drawn frames: textures and copies go after kKeepFrames of them
     std::size_t holding_pixels_ = 0; // entries with decoded pixels (most frames there are none)
     std::size_t decodes_ = 0;
+    std::size_t put_together_ = 0;
     ReleaseWatch watch_;
     Shown shown_;
     bool shown(const SDL_Texture* texture) const { return shown_ && shown_(texture); }

@@ -1,7 +1,7 @@
-// Art kept between runs: a kept copy comes back as it was kept; a record whose file changed, or
-// whose own bytes were damaged, is never used; a window drawn from kept art shows the very
-// pixels of one drawn from decoded art, and one whose records were all damaged decodes again and
-// still shows them.
+// Art kept between runs: a kept copy or panel comes back as it was kept; a record whose file
+// changed, or whose own bytes were damaged, is never used; a window drawn from kept art shows the
+// very pixels of one drawn from decoded art (its panels not put together again), and one whose
+// records were all damaged decodes again and still shows them.
 
 #include "app/headless_session.hpp"
 #include "backends/sdl/art_cache.hpp"
@@ -74,6 +74,45 @@ TEST_F(Kept, ACopyAndTheFactsComeBackAsTheyWereKept) {
     EXPECT_FALSE(later.copy(art, 2, 3)) << "another size is another copy";
     EXPECT_FALSE(later.copy(temp.path() / "other.png", 3, 2));
     EXPECT_EQ(record_ending(".part"), fs::path()) << "a part was left behind";
+}
+
+// A panel is kept with where its parts come from and go: one put together otherwise, at the
+// same size, is another record; the shrunk copy of the same size stays one of its own.
+TEST_F(Kept, APanelComesBackOnlyForTheLayoutItWasKeptWith) {
+    const std::vector<std::int32_t> layout{0, 0, 1, 1, 0, 0, 2, 2, 1, 0, 1, 1, 2, 0, 1, 2};
+    std::vector<Uint32> panel(pixels.rbegin(), pixels.rend());
+    ArtCache(cache).keep_panel(art, 3, 2, layout, panel.data(), 3 * 4);
+    const auto comes_back = [&](const std::vector<std::int32_t>& asked) {
+        ArtCache later(cache);
+        const KeptPixels kept = later.panel(art, 3, 2, asked);
+        return kept && std::memcmp(kept.pixels(), panel.data(), panel.size() * 4) == 0;
+    };
+    EXPECT_TRUE(comes_back(layout));
+    EXPECT_TRUE(copy_comes_back());
+    std::vector<std::int32_t> moved = layout;
+    moved.back() = 1;
+    EXPECT_FALSE(comes_back(moved));
+    EXPECT_FALSE(comes_back({0, 0, 1, 1})) << "fewer parts";
+    EXPECT_FALSE(ArtCache(cache).panel(art, 3, 2, {})) << "no layout is no panel";
+    EXPECT_FALSE(ArtCache(cache).panel(art, 2, 3, layout)) << "another size";
+    // Its bytes damaged, a pixel or a number of its layout: not used.
+    fs::path record;
+    for (const auto& e : fs::directory_iterator(cache)) {
+        const std::string name = e.path().filename().string();
+        if (std::count(name.begin(), name.end(), '-') == 2) record = e.path();
+    }
+    ASSERT_FALSE(record.empty());
+    const std::size_t layout_at = 64 + art.native().size();
+    for (const std::size_t at : {fs::file_size(record) - 1, layout_at + 8}) {
+        SCOPED_TRACE("damaged at " + std::to_string(at));
+        ArtCache(cache).keep_panel(art, 3, 2, layout, panel.data(), 3 * 4);
+        ASSERT_TRUE(comes_back(layout));
+        flip_byte(record, at);
+        EXPECT_FALSE(comes_back(layout));
+    }
+    ArtCache(cache).keep_panel(art, 3, 2, layout, panel.data(), 3 * 4);
+    fs::last_write_time(art, fs::last_write_time(art) + std::chrono::seconds(1));
+    EXPECT_FALSE(comes_back(layout)) << "its file changed";
 }
 
 TEST_F(Kept, ARecordWhoseFileChangedIsNotUsed) {
@@ -196,10 +235,12 @@ TEST(WindowImages, ArtKeptFromAnEarlierRunShowsTheSamePicturesWithoutDecoding) {
     TempFolder cache;
     sdl::FrontEndOptions options = test::WindowGame::hidden_window();
     options.decoding_threads = 0; // every decode is the frame's own, and counted
+    std::size_t put_together = 0;
     const auto run = [&](std::size_t& decodes) {
         test::WindowGame w({.first_run_done = true}, options);
         auto pixels = main_screen(w);
         decodes = w.front().images().decodes();
+        put_together = w.front().images().panels_put_together();
         // A second on, the background drawn moved frame after frame shows what drawing it whole
         // does: where its copies are of one colour is read from their texels when first needed.
         const auto drifted = main_screen(w, 60);
@@ -220,12 +261,14 @@ TEST(WindowImages, ArtKeptFromAnEarlierRunShowsTheSamePicturesWithoutDecoding) {
     // Only nine-slice art, drawn from its pixels at its own size, is decoded (7 files of 27).
     EXPECT_LE(decoded, decoded_first / 3) << "art was decoded though it was kept";
     EXPECT_EQ(differing(kept, without), 0u) << "the kept art shows other pixels";
+    EXPECT_EQ(put_together, 0u) << "panels kept were put together again";
     // Every record damaged: the art is decoded again, and the window still shows the same.
     for (const auto& e : fs::directory_iterator(cache.path()))
         flip_byte(e.path(), fs::file_size(e.path()) - 1);
     const auto damaged = run(decoded);
     EXPECT_EQ(decoded, decoded_first);
     EXPECT_EQ(differing(damaged, without), 0u) << "damaged records were drawn";
+    EXPECT_GT(put_together, 0u);
 }
 
 } // namespace
