@@ -192,17 +192,30 @@ BENCHMARK(BM_TappingFrame)
 
 // A second of a player tapping the Tuber ten times a second, every frame timed: the taps'
 // frames and those between them (particles, rising texts, the drifting background), as
-// tools/window_cost.py's tapping case plays it but without the window's events and waits.
+// tools/window_cost.py's tapping case plays it but without the window's events and waits. The
+// counters are a second's drawn frames, pixels drawn again, rects presented and objects walked.
 void BM_TappingSecond(benchmark::State& state) {
     WindowBench w(Player::Returning, state.range(0) != 0);
     if (!w.ready(state)) return;
     const Button* tuber = tuber_of(w);
     if (!tuber) return state.SkipWithError("nothing to tap");
+    double drawn = 0, pixels = 0, presented = 0, walked = 0;
     for (auto _ : state)
         for (int frame = 0; frame < 60; ++frame) {
             if (frame % 6 == 0) tuber->press();
             w.front().frame(1.0f / 60.0f);
+            sdl::ScenePainter& painter = w.front().painter();
+            if (painter.kept_last()) continue;
+            drawn += 1;
+            pixels += static_cast<double>(painter.retained().last_redrawn_pixels());
+            presented += static_cast<double>(painter.retained().damage().rects.size());
+            walked += static_cast<double>(painter.last_walked());
         }
+    const auto per_second = benchmark::Counter::kAvgIterations;
+    state.counters["drawn_frames"] = benchmark::Counter(drawn, per_second);
+    state.counters["redrawn_pixels"] = benchmark::Counter(pixels, per_second);
+    state.counters["presented_rects"] = benchmark::Counter(presented, per_second);
+    state.counters["walked"] = benchmark::Counter(walked, per_second);
     label(state, w);
 }
 BENCHMARK(BM_TappingSecond)->Arg(0)->Arg(1)->ArgName("opengl")->Unit(benchmark::kMillisecond);
