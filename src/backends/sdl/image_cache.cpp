@@ -164,7 +164,10 @@ SDL_Surface* ImageCache::pixels(Entry& e) {
         ++decodes_;
         e.pixels = decode_image(e.file);
     }
-    if (e.pixels) ++holding_pixels_, ++e.decoded;
+    if (e.pixels) {
+        holding_pixels_.push_back(&e); // entries are never erased: the pointer stays good
+        ++e.decoded;
+    }
     return e.pixels;
 }
 
@@ -743,16 +746,14 @@ void ImageCache::end_frame(bool drawn) {
                decoding_later_.end();
     };
     std::size_t freed = 0;
-    for (auto it = images_.begin(); holding_pixels_ > 0 && it != images_.end(); ++it) {
-        Entry& e = it->second;
-        if (e.pixels && needed_until(e) < frame_ && !wanted_later(e)) {
-            freed +=
-                static_cast<std::size_t>(e.pixels->pitch) * static_cast<std::size_t>(e.pixels->h);
-            SDL_FreeSurface(e.pixels);
-            e.pixels = nullptr;
-            --holding_pixels_;
-        }
-    }
+    std::erase_if(holding_pixels_, [&](Entry* e) {
+        if (needed_until(*e) >= frame_ || wanted_later(*e)) return false;
+        freed +=
+            static_cast<std::size_t>(e->pixels->pitch) * static_cast<std::size_t>(e->pixels->h);
+        SDL_FreeSurface(e->pixels);
+        e->pixels = nullptr;
+        return true;
+    });
     // A screen full of new art frees many megabytes at once, which the allocator would keep.
 #ifdef __GLIBC__ // glibc's own call; other allocators give memory back by themselves or never
     if (freed >= kTrimAfter) malloc_trim(0);

@@ -330,7 +330,9 @@ private:
     std::size_t put_off_ = 0;
     std::uint64_t frame_ = 0; // every frame: decoded pixels go a few frames after their last use
     std::uint64_t drawn_ = 0; // drawn frames: textures and copies go after kKeepFrames of them
-    std::size_t holding_pixels_ = 0; // entries with decoded pixels (most frames there are none)
+    // Entries with decoded pixels (most frames none; while particles are drawn a few, among
+    // the hundreds of entries): what each frame looks over to let pixels go.
+    std::vector<Entry*> holding_pixels_;
     std::size_t decodes_ = 0;
     std::size_t put_together_ = 0;
     ReleaseWatch watch_;
