@@ -381,9 +381,23 @@ ReadableTextures::ReadableTextures(SDL_Renderer* renderer)
     : renderer_(renderer), on_(is_software(renderer)) {}
 
 const Texels* ReadableTextures::find(const SDL_Texture* texture) const {
-    if (texels_.empty()) return nullptr;
+    if (texels_.empty() || !texture) return nullptr;
+    const auto* kept =
+        static_cast<const Kept*>(SDL_GetTextureUserData(const_cast<SDL_Texture*>(texture)));
+    return kept && kept->owner == this ? &kept->texels : nullptr;
+}
+
+void ReadableTextures::keep(SDL_Texture* texture, const Texels& texels) {
+    Kept& kept = texels_[texture];
+    kept = {texels, this};
+    SDL_SetTextureUserData(texture, &kept);
+}
+
+void ReadableTextures::forget(const SDL_Texture* texture) {
     const auto it = texels_.find(texture);
-    return it == texels_.end() ? nullptr : &it->second;
+    if (it == texels_.end()) return;
+    SDL_SetTextureUserData(const_cast<SDL_Texture*>(texture), nullptr);
+    texels_.erase(it);
 }
 
 // A streaming texture of the pixels; readable when locking it shows them as they were written.
@@ -408,15 +422,15 @@ SDL_Texture* ReadableTextures::make(const void* pixels, int pitch, int width, in
     SDL_UnlockTexture(t);
     if (!same) return t;
     checked_ = true;
-    Texels& texels = texels_[t];
-    texels = {static_cast<const std::uint32_t*>(kept), kept_pitch, width, height,
-              format == SDL_PIXELFORMAT_ARGB8888};
+    Texels texels{static_cast<const std::uint32_t*>(kept), kept_pitch, width, height,
+                  format == SDL_PIXELFORMAT_ARGB8888};
     // Only opaque tiles are looked at: they are small, and drawn the most.
     texels.colour = texels.pixels[0];
     texels.solid = !texels.alpha;
     for (int y = 0; y < height && texels.solid; ++y)
         for (int x = 0; x < width && texels.solid; ++x)
             texels.solid = texels.pixels[y * (kept_pitch / 4) + x] == texels.colour;
+    keep(t, texels);
     return t;
 }
 
@@ -473,7 +487,7 @@ bool ReadableTextures::draw_into(SDL_Texture* t, bool clear,
     const bool made = into && draw(into);
     SDL_FreeSurface(into);
     if (pixels) SDL_UnlockTexture(t);
-    if (made) texels_[t] = {static_cast<const std::uint32_t*>(pixels), pitch, width, height, true};
+    if (made) keep(t, {static_cast<const std::uint32_t*>(pixels), pitch, width, height, true});
     return made;
 }
 
@@ -501,8 +515,8 @@ SDL_Texture* ReadableTextures::make_solid(std::uint32_t pixel, int width, int he
         same = std::all_of(row(y), row(y) + width, [pixel](std::uint32_t p) { return p == pixel; });
     SDL_UnlockTexture(t);
     if (same)
-        texels_[t] = {
-            static_cast<const std::uint32_t*>(kept), pitch, width, height, false, true, pixel};
+        keep(t,
+             {static_cast<const std::uint32_t*>(kept), pitch, width, height, false, true, pixel});
     return t;
 }
 

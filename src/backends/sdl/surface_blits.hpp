@@ -179,15 +179,22 @@ public:
     SDL_Texture* settle(SDL_Texture* target);
     const Texels* find(const SDL_Texture* texture) const;
     // Before `texture` is destroyed.
-    void forget(const SDL_Texture* texture) { texels_.erase(texture); }
+    void forget(const SDL_Texture* texture);
 
 private:
+    // A texture made here points at its record (SDL keeps a pointer of ours with each texture):
+    // a frame finds the texels of every copy it makes without chasing the map's nodes.
+    struct Kept {
+        Texels texels;
+        const ReadableTextures* owner = nullptr;
+    };
     SDL_Texture* make(const void* pixels, int pitch, int width, int height, Uint32 format);
     SDL_Texture* make_solid(std::uint32_t pixel, int width, int height);
+    void keep(SDL_Texture* texture, const Texels& texels);
     SDL_Renderer* renderer_;
     bool on_ = false;
     bool checked_ = false; // a texture made here showed its pixels as written
-    std::unordered_map<const SDL_Texture*, Texels> texels_;
+    std::unordered_map<const SDL_Texture*, Kept> texels_; // nodes stay where they are made
 };
 
 } // namespace klipso::sdl

@@ -538,6 +538,19 @@ TEST_F(Surface, ReadableTexturesShowTheirTexelsAsWritten) {
     for (int y = 0; y < kArtH; ++y)
         for (int x = 0; x < kArtW; ++x)
             ASSERT_EQ(seen->pixels[y * (seen->pitch / 4) + x], texels[y * kArtW + x]);
+    // Only what is made here is known here: not another's textures on the same renderer (the
+    // image and text caches each have their own), nor SDL's own.
+    ReadableTextures other(renderer_);
+    SDL_Texture* others = other.upload_solid(0xff102030u, 3, 3);
+    EXPECT_NE(other.find(others), nullptr);
+    EXPECT_EQ(other.find(uploaded), nullptr);
+    EXPECT_EQ(readable_->find(others), nullptr);
+    SDL_Texture* plain =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 3, 3);
+    EXPECT_EQ(readable_->find(plain), nullptr);
+    other.forget(others);
+    SDL_DestroyTexture(others);
+    SDL_DestroyTexture(plain);
 
     const struct {
         int w, h;
