@@ -41,6 +41,11 @@ SDL_Surface* blank(int w, int h) {
     return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
 }
 
+// SDL's linear stretch, made here where it halves a picture exactly (several times faster).
+bool stretch_linear(SDL_Surface* from, SDL_Surface* to) {
+    return halve(from, to) || SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
+}
+
 // Halving steps first, so every source pixel counts in the result (nearly a box filter), then a
 // last linear step to the exact size, made into `exact`. (A halving that lands on the size is
 // the last step: the linear step from a size to itself sets every pixel as it was.)
@@ -50,14 +55,14 @@ bool shrink_into(SDL_Surface* source, SDL_Surface* exact) {
     while (current->w >= 2 * width && current->h >= 2 * height) {
         if (current->w / 2 == width && current->h / 2 == height) break;
         SDL_Surface* half = blank(current->w / 2, current->h / 2);
-        if (!half || SDL_SoftStretchLinear(current, nullptr, half, nullptr) != 0) {
+        if (!half || !stretch_linear(current, half)) {
             SDL_FreeSurface(half);
             break;
         }
         if (current != source) SDL_FreeSurface(current);
         current = half;
     }
-    const bool made = SDL_SoftStretchLinear(current, nullptr, exact, nullptr) == 0;
+    const bool made = stretch_linear(current, exact);
     if (current != source) SDL_FreeSurface(current);
     return made;
 }

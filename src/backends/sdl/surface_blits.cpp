@@ -470,6 +470,56 @@ SDL_Texture* ReadableTextures::reserved(int width, int height) {
                              width, height);
 }
 
+bool halve(const SDL_Surface* from, SDL_Surface* to) {
+    if (from->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+        to->format->format != SDL_PIXELFORMAT_ARGB8888 || from->w != 2 * to->w ||
+        from->h != 2 * to->h || to->w <= 0 || to->h <= 0 || SDL_MUSTLOCK(from) || SDL_MUSTLOCK(to))
+        return false;
+    const auto row = [](const SDL_Surface* s, int y) {
+        return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * s->pitch);
+    };
+    for (int y = 0; y < to->h; ++y) {
+        const std::uint32_t* top = row(from, 2 * y);
+        const std::uint32_t* below = row(from, 2 * y + 1);
+        auto* out = const_cast<std::uint32_t*>(row(to, y));
+        int x = 0;
+#ifdef __SSE2__
+        const __m128i zero = _mm_setzero_si128();
+        // The even and the odd pixels of eight, 16 bits a channel, added up two by two.
+        const auto sums = [&zero](const std::uint32_t* p, __m128i& low, __m128i& high) {
+            const __m128i a = _mm_shuffle_epi32(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _MM_SHUFFLE(3, 1, 2, 0));
+            const __m128i b = _mm_shuffle_epi32(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4)), _MM_SHUFFLE(3, 1, 2, 0));
+            const __m128i even = _mm_unpacklo_epi64(a, b), odd = _mm_unpackhi_epi64(a, b);
+            low = _mm_add_epi16(_mm_unpacklo_epi8(even, zero), _mm_unpacklo_epi8(odd, zero));
+            high = _mm_add_epi16(_mm_unpackhi_epi8(even, zero), _mm_unpackhi_epi8(odd, zero));
+        };
+        for (; x + 4 <= to->w; x += 4) {
+            __m128i top_low, top_high, below_low, below_high;
+            sums(top + 2 * x, top_low, top_high);
+            sums(below + 2 * x, below_low, below_high);
+            const __m128i low = _mm_srli_epi16(_mm_add_epi16(top_low, below_low), 2);
+            const __m128i high = _mm_srli_epi16(_mm_add_epi16(top_high, below_high), 2);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
+        }
+#endif
+        for (; x < to->w; ++x) {
+            std::uint32_t pixel = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const auto channel = [shift](std::uint32_t p) { return p >> shift & 0xff; };
+                pixel |= ((channel(top[2 * x]) + channel(top[2 * x + 1]) + channel(below[2 * x]) +
+                           channel(below[2 * x + 1])) >>
+                          2)
+                         << shift;
+            }
+            out[x] = pixel;
+        }
+    }
+    return true;
+}
+
 bool ReadableTextures::draw_into(SDL_Texture* t, bool clear,
                                  const std::function<bool(SDL_Surface* into)>& draw) {
     int width = 0, height = 0;

@@ -132,6 +132,11 @@ bool blittable(const Texels& texels, const SDL_Rect& from, SDL_BlendMode blend,
 bool blit(const PixelTarget& target, const Texels& texels, const SDL_Rect& from, int x, int y,
           const SDL_Rect& clip, SDL_BlendMode blend, SDL_Color colour = {255, 255, 255, 255});
 
+// Scales ARGB8888 `from` to `to`, exactly half its width and height, as SDL_SoftStretchLinear
+// does there (each pixel the four under it added channel by channel and divided by four, rounded
+// down), four pixels at a time; false, with nothing made, for other sizes or formats.
+bool halve(const SDL_Surface* from, SDL_Surface* to);
+
 // A copy of `from` (inside a texture's texels) to `to` in another texture.
 struct CopyRects {
     SDL_Rect from;

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace klipso::test {
@@ -612,6 +614,45 @@ TEST_F(Surface, ATileOfOneColourIsKnownAsItsColour) {
             ASSERT_EQ(pixels()[y * (surface_->pitch / 4) + x] & 0xffffff, kColour & 0xffffff);
     readable_->forget(tile);
     SDL_DestroyTexture(tile);
+}
+
+// Halving a picture exactly sets the pixels SDL's linear stretch sets there, for pictures of every
+// channel value and widths that leave pixels past the last group of four; other sizes are left to
+// SDL.
+TEST(Halving, APictureHalvedExactlyIsWhatSdlsLinearStretchMakesOfIt) {
+    std::mt19937 random(11);
+    struct Free {
+        void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+    };
+    using Picture = std::unique_ptr<SDL_Surface, Free>;
+    const auto picture = [](int w, int h) {
+        return Picture(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    };
+    const auto texels = [](const SDL_Surface* s) {
+        std::vector<Uint32> all;
+        for (int y = 0; y < s->h; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                              y * s->pitch);
+            all.insert(all.end(), row, row + s->w);
+        }
+        return all;
+    };
+    for (const auto& [w, h] : {std::pair{74, 10}, std::pair{2, 2}, std::pair{128, 6},
+                               std::pair{1080, 4}, std::pair{14, 30}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        const Picture from = picture(w, h);
+        ASSERT_NE(from, nullptr);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(from->pixels) + y * from->pitch)[x] =
+                    random();
+        const Picture ours = picture(w / 2, h / 2), sdls = picture(w / 2, h / 2);
+        ASSERT_TRUE(sdl::halve(from.get(), ours.get()));
+        ASSERT_EQ(SDL_SoftStretchLinear(from.get(), nullptr, sdls.get(), nullptr), 0);
+        EXPECT_EQ(texels(ours.get()), texels(sdls.get()));
+    }
+    const Picture odd = picture(9, 8), half = picture(4, 4);
+    EXPECT_FALSE(sdl::halve(odd.get(), half.get())) << "not exactly half";
 }
 
 } // namespace
