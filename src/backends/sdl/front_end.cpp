@@ -7,6 +7,7 @@
 #include "platform/services/screen.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 #include <utility>
 
@@ -61,6 +62,37 @@ constexpr auto kDisplayReadAtLeastEvery = std::chrono::milliseconds(100);
 
 } // namespace
 
+SDL_Surface* kept_picture(ArtCache& art, const std::filesystem::path& file) {
+    const auto facts = art.facts(file);
+    if (!facts) return nullptr;
+    const KeptPixels kept = art.copy(file, facts->width, facts->height);
+    if (!kept) return nullptr;
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, facts->width, facts->height, 32,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+    if (!picture) return nullptr;
+    const auto* rows = static_cast<const Uint8*>(kept.pixels());
+    const std::size_t row = static_cast<std::size_t>(facts->width) * 4;
+    for (int y = 0; y < facts->height; ++y)
+        std::memcpy(static_cast<Uint8*>(picture->pixels) + std::size_t(y) * picture->pitch,
+                    rows + std::size_t(y) * row, row);
+    return picture;
+}
+
+void keep_picture(ArtCache& art, const std::filesystem::path& file, const SDL_Surface& picture) {
+    if (picture.format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(&picture) ||
+        picture.w <= 0 || picture.h <= 0)
+        return;
+    bool opaque = true;
+    for (int y = 0; y < picture.h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(picture.pixels) + std::size_t(y) * picture.pitch);
+        for (int x = 0; x < picture.w && opaque; ++x)
+            opaque = (row[x] >> 24) == 0xff;
+    }
+    art.keep_facts(file, {picture.w, picture.h, opaque});
+    art.keep_copy(file, picture.w, picture.h, picture.pixels, picture.pitch);
+}
+
 unsigned FrontEndOptions::default_decoding_threads() {
     return std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
 }
@@ -76,6 +108,7 @@ FrontEnd::FrontEnd(GameLoop& game, FrontEndOptions options)
     // character read, and SDL's input method reads its half-megabyte compose table a character at a
     // time (a fifth more of the video system's start).
     video_ = std::make_unique<VideoSystem>();
+    SDL_Surface* kept_icon = kept_art_ ? kept_picture(*kept_art_, icon) : nullptr;
     // The main screen's art and the window's icon decode on other threads while the window and
     // the renderer start (decoding needs neither); art kept from an earlier run needs none.
     if (options_.decoding_threads > 0) {
@@ -83,7 +116,7 @@ FrontEnd::FrontEnd(GameLoop& game, FrontEndOptions options)
         auto files = art_shown_at_start(game.main_layout(), assets);
         if (kept_art_)
             std::erase_if(files, [this](const auto& f) { return kept_art_->facts(f).has_value(); });
-        files.push_back(icon);
+        if (!kept_icon) files.push_back(icon);
         decoder_->ask(std::move(files));
     }
     window_ = std::make_unique<Window>(options_.window);
@@ -99,9 +132,13 @@ FrontEnd::FrontEnd(GameLoop& game, FrontEndOptions options)
         InputRouter::KeyTargets{.scene = [this] { return game_.scene(); },
                                 .toggle_fullscreen = [this] { window_->toggle_fullscreen(); }});
     audio_ = std::make_unique<MixerAudio>(assets, complain);
-    if (auto error = window_->set_icon(icon, decoder_ ? decoder_->take(icon) : nullptr);
-        !error.empty())
-        complain(error);
+    SDL_Surface* picture = kept_icon;
+    if (!picture) {
+        picture = decoder_ ? decoder_->take(icon) : nullptr;
+        if (!picture) picture = decode_image(icon);
+        if (picture && kept_art_) keep_picture(*kept_art_, icon, *picture);
+    }
+    if (auto error = window_->set_icon(icon, picture); !error.empty()) complain(error);
     SDL_StopTextInput(); // typing starts when an input field takes the focus
     game_.use_audio(audio_.get());
     game_.use_clipboard(&clipboard_);

@@ -49,6 +49,12 @@ struct FrontEndOptions {
     std::filesystem::path art_cache;
 };
 
+// A picture of `file` (the window's icon) as an earlier run decoded it, from `art`; nullptr when
+// none is kept that still matches the file. A start sets the icon without decoding it.
+SDL_Surface* kept_picture(ArtCache& art, const std::filesystem::path& file);
+// Keeps `picture`, the decoded pixels of `file`, for later runs (only ARGB pixels are kept).
+void keep_picture(ArtCache& art, const std::filesystem::path& file, const SDL_Surface& picture);
+
 class FrontEnd {
 public:
     // Opens the window, the fonts and the sound, and gives the sound to `game` (before its

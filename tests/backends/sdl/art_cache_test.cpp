@@ -5,6 +5,7 @@
 
 #include "app/headless_session.hpp"
 #include "backends/sdl/art_cache.hpp"
+#include "backends/sdl/front_end.hpp"
 #include "backends/sdl/window_game.hpp"
 
 #include <algorithm>
@@ -113,6 +114,46 @@ TEST_F(Kept, APanelComesBackOnlyForTheLayoutItWasKeptWith) {
     ArtCache(cache).keep_panel(art, 3, 2, layout, panel.data(), 3 * 4);
     fs::last_write_time(art, fs::last_write_time(art) + std::chrono::seconds(1));
     EXPECT_FALSE(comes_back(layout)) << "its file changed";
+}
+
+// The window's icon as a start decoded it: a later start takes the same pixels from the cache.
+// Only ARGB pixels are kept; a changed file is decoded again.
+TEST_F(Kept, APictureComesBackWithItsPixels) {
+    const fs::path icon = temp.path() / "icon.png";
+    write_file(icon, "an icon's bytes");
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(picture, nullptr);
+    for (int y = 0; y < 2; ++y)
+        std::memcpy(static_cast<Uint8*>(picture->pixels) + y * picture->pitch,
+                    pixels.data() + y * 3, 3 * 4);
+    ArtCache first(cache);
+    keep_picture(first, icon, *picture);
+    SDL_FreeSurface(picture);
+    ArtCache later(cache);
+    SDL_Surface* back = kept_picture(later, icon);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->format->format, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_EQ(back->w, 3);
+    ASSERT_EQ(back->h, 2);
+    for (int y = 0; y < 2; ++y)
+        EXPECT_EQ(std::memcmp(static_cast<Uint8*>(back->pixels) + y * back->pitch,
+                              pixels.data() + y * 3, 3 * 4),
+                  0)
+            << "row " << y;
+    SDL_FreeSurface(back);
+    EXPECT_FALSE(later.facts(icon)->opaque) << "it has clear pixels";
+
+    const fs::path plain = temp.path() / "plain.png";
+    write_file(plain, "other bytes");
+    SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 24, SDL_PIXELFORMAT_RGB24);
+    ASSERT_NE(rgb, nullptr);
+    keep_picture(later, plain, *rgb);
+    SDL_FreeSurface(rgb);
+    EXPECT_EQ(kept_picture(later, plain), nullptr) << "not ARGB: not kept";
+
+    fs::last_write_time(icon, fs::last_write_time(icon) + std::chrono::seconds(1));
+    ArtCache after_the_change(cache);
+    EXPECT_EQ(kept_picture(after_the_change, icon), nullptr) << "its file changed";
 }
 
 TEST_F(Kept, ARecordWhoseFileChangedIsNotUsed) {
