@@ -37,9 +37,12 @@ appstreamcli validate --no-net "$WORK/root/usr/share/metainfo/example.klipsoclic
   { cat "$WORK/as.log" >&2; fail "the AppStream description does not validate"; }
 grep -q "<release version=\"$version\"" "$WORK/root/usr/share/metainfo/example.klipsoclicker.KlipsoClicker.metainfo.xml" ||
   fail "the AppStream release is not $version"
-zcat "$WORK/root/usr/share/doc/klipso-clicker/changelog.gz" | head -1 | grep -qF "klipso-clicker ($version)" ||
-  fail "the changelog's newest entry is not $version"
-if readelf --section-headers "$WORK/root/usr/bin/klipso" | grep -qE '\.(debug_info|symtab)'; then
+# Outputs are read whole before grep -q looks at them: under pipefail a writer it cuts off at its
+# first match fails the pipeline, which would pass the stripped check on an unstripped game.
+newest=$(zcat "$WORK/root/usr/share/doc/klipso-clicker/changelog.gz" | sed -n 1p)
+grep -qF "klipso-clicker ($version)" <<<"$newest" || fail "the changelog's newest entry is not $version"
+sections=$(readelf --section-headers "$WORK/root/usr/bin/klipso")
+if grep -qE '\.(debug_info|symtab)' <<<"$sections"; then
   fail "the packaged game is not stripped"
 fi
 # The installed layout finds its own data: the game started from the unpacked tree plays.

@@ -34,7 +34,8 @@ done
 count=$("$BIN" --data-dir "$A" --list-backups | grep -c '^[0-9]')
 "$BIN" --data-dir "$A" --restore-backup "$count" >/dev/null || fail "restore failed"
 [ "$(play "$A" "get gold")" = "150.0" ] || fail "the oldest backup was not restored: $(play "$A" 'get gold')"
-"$BIN" --data-dir "$A" --list-backups | grep -q 'coins 180' || fail "the game before the restore was not kept"
+backups=$("$BIN" --data-dir "$A" --list-backups)
+grep -q 'coins 180' <<<"$backups" || fail "the game before the restore was not kept"
 if "$BIN" --data-dir "$A" --restore-backup 99 2>/dev/null; then fail "a missing backup was restored"; fi
 for n in 0 -1 first; do
   err=$("$BIN" --data-dir "$A" --restore-backup "$n" 2>&1) && fail "--restore-backup $n was taken"

@@ -16,11 +16,13 @@ run() {
     >"$WORK/$1.out" 2>&1 || fail "the window did not run ($1): $(tail -3 "$WORK/$1.out")"
 }
 run silent "$WORK/no-such-folder/sound.raw"
-if cat "$WORK"/silent.libs.* | grep -q "file=libSDL2_mixer"; then
+# grep reads the logs itself: under pipefail, cat cut off by grep -q at its first match would
+# fail the pipeline now and then.
+if grep -q "file=libSDL2_mixer" "$WORK"/silent.libs.*; then
   fail "the mixer was loaded without a sound device"
 fi
 run sound "$WORK/sound.raw"
-cat "$WORK"/sound.libs.* | grep -q "file=libSDL2_mixer" || fail "the mixer was not loaded"
+grep -q "file=libSDL2_mixer" "$WORK"/sound.libs.* || fail "the mixer was not loaded"
 python3 -c 'import sys; sys.exit(0 if any(open(sys.argv[1], "rb").read()) else 1)' "$WORK/sound.raw" ||
   fail "nothing was heard: the sound file holds only silence"
 echo ok
