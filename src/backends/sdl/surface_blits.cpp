@@ -319,6 +319,20 @@ SDL_Surface* surface_of(const Texels& texels) {
 // A scaled copy as the software renderer's blitter makes it, sampling the nearest texel or
 // blending the four nearest (only where nothing is tinted or faded: there SDL takes a longer way,
 // left to it).
+// Whether every pixel of `part` (inside 32-bit `s`) is `colour`, which it sets to the first.
+bool one_colour(const SDL_Surface* s, const SDL_Rect& part, Uint32& colour) {
+    const auto row = [s](int y) {
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                               static_cast<std::ptrdiff_t>(y) * s->pitch);
+    };
+    colour = row(part.y)[part.x];
+    for (int y = part.y; y < part.y + part.h; ++y)
+        if (!std::all_of(row(y) + part.x, row(y) + part.x + part.w,
+                         [colour](Uint32 p) { return p == colour; }))
+            return false;
+    return true;
+}
+
 bool stretch(SDL_Surface* from, SDL_Rect part, SDL_Surface* into, SDL_Rect to,
              SDL_ScaleMode sampling) {
     if (sampling == SDL_ScaleModeNearest) return SDL_BlitScaled(from, &part, into, &to) == 0;
@@ -326,6 +340,12 @@ bool stretch(SDL_Surface* from, SDL_Rect part, SDL_Surface* into, SDL_Rect to,
     SDL_GetSurfaceColorMod(from, &r, &g, &b);
     SDL_GetSurfaceAlphaMod(from, &a);
     if ((r & g & b & a) != 255 || from->format->format != into->format->format) return false;
+    // SDL's linear stretch of a part of one colour sets that colour all over (a panel's middle):
+    // a fill sets the same pixels.
+    Uint32 colour = 0;
+    if (from->format->BytesPerPixel == 4 && part.w > 0 && part.h > 0 &&
+        one_colour(from, part, colour))
+        return SDL_FillRect(into, &to, colour) == 0;
     return SDL_SoftStretchLinear(from, &part, into, &to) == 0;
 }
 

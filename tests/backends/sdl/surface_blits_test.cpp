@@ -431,6 +431,7 @@ TEST_F(Surface, CopiesIntoANewTextureAreThoseARenderTargetGets) {
         int w, h;
         std::vector<sdl::CopyRects> parts;
         SDL_ScaleMode sampling = SDL_ScaleModeNearest; // the source's, as the queue runs
+        bool flat = false; // the art's nine parts each of one colour (a panel's middle)
     } cases[] = {
         {"art tinted", true, {200, 120, 40, 255}, kArtW, kArtH, {{art_rect, art_rect}}},
         {"art faded", true, {255, 255, 255, 100}, kArtW, kArtH, {{art_rect, art_rect}}},
@@ -483,11 +484,48 @@ TEST_F(Surface, CopiesIntoANewTextureAreThoseARenderTargetGets) {
          30,
          {{{30, 15, 20, 20}, {0, 0, 20, 20}}, {{-4, 0, 10, 10}, {20, 5, 10, 10}}}},
         {"nothing", true, {255, 255, 255, 255}, 9, 9, {{{0, 0, 5, 5}, {2, 2, 0, 5}}}},
+        {"a panel of flat parts stretched",
+         true,
+         {255, 255, 255, 255},
+         70,
+         41,
+         nine(70, 41),
+         SDL_ScaleModeLinear,
+         true},
+        {"a panel of flat parts squeezed",
+         true,
+         {255, 255, 255, 255},
+         20,
+         13,
+         nine(20, 13),
+         SDL_ScaleModeLinear,
+         true},
+        {"flat parts scaled past the edges",
+         true,
+         {255, 255, 255, 255},
+         70,
+         41,
+         {{{8, 6, 20, 12}, {50, 30, 40, 20}}, {{0, 0, 8, 6}, {-5, -3, 20, 12}}},
+         SDL_ScaleModeLinear,
+         true},
+    };
+    // Art whose nine parts (as nine() cuts it) are each of one colour.
+    const auto flat_art = [](std::mt19937& random) {
+        const int xs[] = {0, 8, kArtW - 9, kArtW}, ys[] = {0, 6, kArtH - 5, kArtH};
+        std::vector<Uint32> texels(static_cast<std::size_t>(kArtW) * kArtH);
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                const Uint32 colour = random();
+                for (int y = ys[j]; y < ys[j + 1]; ++y)
+                    for (int x = xs[i]; x < xs[i + 1]; ++x)
+                        texels[static_cast<std::size_t>(y) * kArtW + x] = colour;
+            }
+        return texels;
     };
     std::mt19937 random(5);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SDL_Texture* source = texture(art(random), c.alpha);
+        SDL_Texture* source = texture(c.flat ? flat_art(random) : art(random), c.alpha);
         ASSERT_NE(source, nullptr);
         const Texels& texels = *readable_->find(source);
 
