@@ -223,12 +223,13 @@ def measure(command, env, x, case, seconds):
     return (g1 - g0) / core, (x1 - x0) / core, pss, count
 
 
-def start_to_quit(commands, env, repeat):
-    """Median wall time of each command, run in turn round after round, so that a machine
-    growing busier or quieter during the measurement weighs on all of them alike."""
+def start_to_quit(commands, envs, repeat):
+    """Median wall time of each command (run with its own environment), run in turn round after
+    round, so that a machine growing busier or quieter during the measurement weighs on all of
+    them alike."""
     times = [[] for _ in commands]
     for _ in range(repeat):
-        for command, own in zip(commands, times):
+        for command, env, own in zip(commands, envs, times):
             t0 = time.monotonic()
             subprocess.run(command, env=env, check=True, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
@@ -313,7 +314,9 @@ def main():
             with open(script, "w") as f:
                 f.write("frame 1\nquit\n")
             commands = [build.game("start") + ["--script", script] for build in builds]
-            *ours, theirs = start_to_quit(commands + [[blank, "1"]], env, 2 * args.repeat + 1)
+            # Each build with its own art cache folder, as in the other cases.
+            envs = [build.env for build in builds] + [env]
+            *ours, theirs = start_to_quit(commands + [[blank, "1"]], envs, 2 * args.repeat + 1)
             for build, own in zip(builds, ours):
                 print(f"start to first frame and quit: game {own:.3f} s, blank window "
                       f"{theirs:.3f} s ({own / theirs:.2f}x)" + (f"  {build.binary}" * named))
