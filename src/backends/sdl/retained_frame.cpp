@@ -1,5 +1,6 @@
 #include "backends/sdl/retained_frame.hpp"
 
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -19,37 +20,64 @@ Uint32 kept_format(SDL_Renderer* renderer) {
     return SDL_PIXELFORMAT_ARGB8888;
 }
 
-// The rects a present hands the window: each is a request of its own, so rects close together
-// go as the one around them, the closest first, while all of them hold few pixels that did not
-// change (those are the kept frame's own, copied for nothing: the X server copies pixels far more
-// cheaply than it takes a request, but not for free).
-std::vector<SDL_Rect> joined_for_present(std::vector<SDL_Rect> rects) {
-    long long budget = 8192; // pixels copied for nothing, a few requests' worth
-    const auto area = [](const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; };
-    std::vector<long long> changed(rects.size()); // of each rect (the regions never overlap)
-    for (std::size_t i = 0; i < rects.size(); ++i)
-        changed[i] = area(rects[i]);
-    while (rects.size() > 1) {
-        std::size_t best_a = 0, best_b = 0;
-        long long least = budget + 1;
-        for (std::size_t a = 0; a < rects.size(); ++a)
-            for (std::size_t b = a + 1; b < rects.size(); ++b) {
-                SDL_Rect both;
-                SDL_UnionRect(&rects[a], &rects[b], &both);
-                const long long waste = area(both) - changed[a] - changed[b];
-                if (waste < least) least = waste, best_a = a, best_b = b;
-            }
-        if (least > budget) break;
-        budget -= least;
-        SDL_UnionRect(&rects[best_a], &rects[best_b], &rects[best_a]);
-        changed[best_a] += changed[best_b];
-        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(best_b));
-        changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(best_b));
-    }
-    return rects;
+// The rect around both, as SDL works it out (an empty one adds nothing).
+SDL_Rect around(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect both;
+    SDL_UnionRect(&a, &b, &both);
+    return both;
 }
 
 } // namespace
+
+// Each rect keeps the join with a rect after it that wastes the least (the first of a tie), so a
+// join looks again only at the rects it touched instead of at every pair: a drift step of the
+// background changes some forty rects.
+std::vector<SDL_Rect> joined_for_present(std::vector<SDL_Rect> rects) {
+    long long budget = 8192; // pixels copied for nothing, a few requests' worth
+    const std::size_t n = rects.size();
+    const auto area = [](const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; };
+    std::vector<long long> changed(n); // of each rect (the regions never overlap)
+    for (std::size_t i = 0; i < n; ++i)
+        changed[i] = area(rects[i]);
+    std::vector<bool> joined(n, false); // into a rect before it
+    std::vector<long long> least(n);
+    std::vector<std::size_t> with(n); // n: no rect after it is left
+    const auto waste = [&](std::size_t a, std::size_t b) {
+        return area(around(rects[a], rects[b])) - changed[a] - changed[b];
+    };
+    const auto best_join = [&](std::size_t a) {
+        least[a] = std::numeric_limits<long long>::max();
+        with[a] = n;
+        for (std::size_t b = a + 1; b < n; ++b) {
+            if (joined[b]) continue;
+            if (const long long w = waste(a, b); w < least[a]) least[a] = w, with[a] = b;
+        }
+    };
+    for (std::size_t a = 0; a < n; ++a)
+        best_join(a);
+    for (std::size_t left = n; left > 1; --left) {
+        std::size_t a = n;
+        for (std::size_t i = 0; i < n; ++i)
+            if (!joined[i] && with[i] < n && (a == n || least[i] < least[a])) a = i;
+        if (a == n || least[a] > budget) break;
+        const std::size_t b = with[a];
+        budget -= least[a];
+        rects[a] = around(rects[a], rects[b]);
+        changed[a] += changed[b];
+        joined[b] = true;
+        best_join(a);
+        // Only the joins with a (grown) and with b (gone) changed: a rect that took either, or
+        // now wastes no more with a than with the one it took, looks again.
+        for (std::size_t c = 0; c < b; ++c)
+            if (!joined[c] && c != a &&
+                (with[c] == a || with[c] == b || (c < a && waste(c, a) <= least[c])))
+                best_join(c);
+    }
+    std::vector<SDL_Rect> kept;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!joined[i]) kept.push_back(rects[i]);
+    return kept;
+}
 
 RetainedFrame::RetainedFrame(SDL_Renderer* renderer)
     : renderer_(renderer), software_(is_software(renderer)) {

@@ -25,6 +25,13 @@ struct Damage {
     bool none() const { return !whole && rects.empty(); }
 };
 
+// The rects a present hands the window for `changed` (rects that do not overlap): each is a
+// request of its own, so rects close together go as the one around them, the pair that wastes the
+// least first, while all of them hold few pixels that did not change (those are the kept frame's
+// own, copied for nothing: the X server copies pixels far more cheaply than it takes a request, but
+// not for free).
+std::vector<SDL_Rect> joined_for_present(std::vector<SDL_Rect> changed);
+
 class RetainedFrame {
 public:
     explicit RetainedFrame(SDL_Renderer* renderer);

@@ -3,6 +3,7 @@
 
 #include "app/driver.hpp"
 #include "backends/sdl/display_list.hpp"
+#include "backends/sdl/retained_frame.hpp"
 #include "backends/sdl/window_game.hpp"
 #include "core/click.hpp"
 #include "shop/gold_per_sec.hpp"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -999,6 +1001,78 @@ TEST(RetainedFrame, LostTargetsAndTexturesDrawEverythingAgain) {
 
     w.front().texts().clear();
     drawn_again_whole();
+}
+
+// The joins a present makes, worked out the plain way: of every pair, the one that wastes the
+// least (the first of a tie), again and again while the pixels copied for nothing stay within
+// the budget.
+std::vector<SDL_Rect> joined_pair_by_pair(std::vector<SDL_Rect> rects) {
+    long long budget = 8192;
+    const auto area = [](const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; };
+    std::vector<long long> changed;
+    for (const SDL_Rect& r : rects)
+        changed.push_back(area(r));
+    while (rects.size() > 1) {
+        std::size_t best_a = 0, best_b = 0;
+        long long least = budget + 1;
+        for (std::size_t a = 0; a < rects.size(); ++a)
+            for (std::size_t b = a + 1; b < rects.size(); ++b) {
+                SDL_Rect both;
+                SDL_UnionRect(&rects[a], &rects[b], &both);
+                if (const long long waste = area(both) - changed[a] - changed[b]; waste < least)
+                    least = waste, best_a = a, best_b = b;
+            }
+        if (least > budget) break;
+        budget -= least;
+        SDL_UnionRect(&rects[best_a], &rects[best_b], &rects[best_a]);
+        changed[best_a] += changed[best_b];
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(best_b));
+        changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(best_b));
+    }
+    return rects;
+}
+
+// A present joins the changed rects as trying every pair after every join would, in the same
+// order: a few particles, a tap's texts and particles, a drift step's forty rects, up to the most
+// regions a frame has; rects small and close enough to join, large ones far apart, and rects
+// alike in a grid.
+TEST(PresentedRects, AreJoinedAsTryingEveryPairWould) {
+    std::mt19937 random(16);
+    constexpr int kCell = 24; // one rect at most a cell: the changed rects never overlap
+    for (int round = 0; round < 400; ++round) {
+        const std::size_t count = random() % 65;
+        const int most_side = round % 4 == 0 ? kCell : 1 + static_cast<int>(random() % 12);
+        // Half the rounds keep to a corner, where the rects lie close together.
+        const int columns = round % 2 ? 22 : 6, rows = round % 2 ? 40 : 6;
+        std::vector<SDL_Rect> changed;
+        for (std::size_t i = 0; i < count; ++i) {
+            const int cell =
+                static_cast<int>(random() % rows) * 22 + static_cast<int>(random() % columns);
+            if (std::any_of(changed.begin(), changed.end(), [&](const SDL_Rect& r) {
+                    return r.x / kCell == cell % 22 && r.y / kCell == cell / 22;
+                }))
+                continue;
+            // A third of the rounds lay rects of one size on the cells' corners: joins that
+            // waste the same, where the first pair must win.
+            const bool even = round % 3 == 2;
+            const int w = even ? 6 : 1 + static_cast<int>(random() % most_side);
+            const int h = even ? 6 : 1 + static_cast<int>(random() % most_side);
+            const int dx = even ? 0 : static_cast<int>(random() % (kCell - w + 1));
+            const int dy = even ? 0 : static_cast<int>(random() % (kCell - h + 1));
+            changed.push_back({cell % 22 * kCell + dx, cell / 22 * kCell + dy, w, h});
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round << ", " << changed.size() << " rects");
+        const std::vector<SDL_Rect> joined = sdl::joined_for_present(changed);
+        const std::vector<SDL_Rect> expected = joined_pair_by_pair(changed);
+        ASSERT_EQ(joined.size(), expected.size());
+        for (std::size_t i = 0; i < joined.size(); ++i)
+            ASSERT_TRUE(SDL_RectEquals(&joined[i], &expected[i])) << "rect " << i;
+        for (const SDL_Rect& r : changed)
+            ASSERT_TRUE(std::any_of(joined.begin(), joined.end(), [&r](const SDL_Rect& j) {
+                SDL_Rect in;
+                return SDL_IntersectRect(&r, &j, &in) && SDL_RectEquals(&in, &r);
+            })) << "a changed rect was not presented";
+    }
 }
 
 } // namespace
