@@ -710,8 +710,10 @@ void ImageCache::decode_ahead(const std::vector<std::string>& sprite_ids) {
     decoder_->ask(std::move(files));
 }
 
-void ImageCache::decode_for_later(const std::vector<std::string>& sprite_ids) {
+void ImageCache::decode_for_later(const std::vector<std::string>& sprite_ids,
+                                  std::vector<Size> new_sizes) {
     if (!decoder_) return;
+    later_sizes_ = std::move(new_sizes);
     std::vector<fs::path> files = files_to_decode(sprite_ids);
     std::vector<fs::path> gone = std::exchange(decoding_later_, files);
     std::erase_if(gone, [&files](const fs::path& f) {
@@ -744,11 +746,15 @@ void ImageCache::end_frame(bool drawn) {
         if (e.sizes_made > 1) return std::max(e.last_used + 2, e.pixels_used + kKeepPixelsFrames);
         return e.last_used + 2;
     };
-    // Art asked for frames to come (a menu sliding in shows it at another size) keeps its pixels
-    // until then: taken from the threads for this frame, it would decode again on this one.
+    // Art frames to come draw at a size it has no copy of (a menu sliding in shows it smaller)
+    // keeps its pixels until then: taken from the threads for this frame, it would decode again
+    // on this one.
     const auto wanted_later = [this](const Entry& e) {
-        return std::find(decoding_later_.begin(), decoding_later_.end(), e.file) !=
-               decoding_later_.end();
+        return std::any_of(later_sizes_.begin(), later_sizes_.end(), [&](const Size& later) {
+            const auto it = images_.find(later.id);
+            return it != images_.end() && &it->second == &e &&
+                   !shrunk_.contains(CopyKeyView{later.id, later.width, later.height});
+        });
     };
     std::size_t freed = 0;
     std::erase_if(holding_pixels_, [&](Entry* e) {

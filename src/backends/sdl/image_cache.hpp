@@ -139,7 +139,14 @@ public:
     // Decodes these images' files on other threads for frames to come (art a sliding menu
     // brings into view), in place of those asked for later before; they are kept until drawn or
     // until the next such ask (an empty one lets them all go).
-    void decode_for_later(const std::vector<std::string>& sprite_ids);
+    // `new_sizes`: art among them drawn there at a size it has no copy of yet; decoded pixels it
+    // holds stay until those copies are made.
+    struct Size {
+        std::string id;
+        int width = 0, height = 0;
+    };
+    void decode_for_later(const std::vector<std::string>& sprite_ids,
+                          std::vector<Size> new_sizes = {});
     bool decodes_ahead() const { return decoder_ != nullptr; }
     // What the kept frame shows (itself, or through a tinted copy) is never let go, however long
     // since it was looked up (a paint draws a part that did not change with the ops it drew for
@@ -302,6 +309,7 @@ private:
     bool keeping_ = true;
     std::vector<std::filesystem::path> decoding_ahead_; // asked this frame
     std::vector<std::filesystem::path> decoding_later_; // asked for frames to come
+    std::vector<Size> later_sizes_;                     // copies frames to come will make
     std::vector<std::filesystem::path> files_to_decode(const std::vector<std::string>& sprite_ids);
     std::unordered_map<std::string, Entry, IdHash, std::equal_to<>> images_;
     std::map<std::filesystem::path, Slices> slices_;

@@ -137,13 +137,13 @@ void ScenePainter::decode_where_moves_end(Scene& scene, const State& root) {
         now.emplace_back(&rect, rect.position);
         rect.position = to;
     });
-    gathering_ = true;
+    gathering_ = gathering_later_ = true;
     set_clip(root.clip);
     walk(scene.root(), root);
-    gathering_ = false;
+    gathering_ = gathering_later_ = false;
     for (const auto& [rect, position] : now)
         rect->position = position;
-    images_.decode_for_later(to_decode_);
+    images_.decode_for_later(to_decode_, std::exchange(later_sizes_, {}));
     to_decode_.clear();
     decoding_for_moves_ = true;
 }
@@ -173,9 +173,13 @@ void ScenePainter::forget_targets() {
 void ScenePainter::gather_images(const SceneObject& o, const Box& box, const State& s) {
     if (o.image) {
         const Sprite& sprite = palette_ ? palette_->sprite(o.image->sprite) : o.image->sprite;
-        if (!sprite.empty() &&
-            (images_.would_decode(sprite.id) || shrunk_to_a_new_size(*o.image, sprite.id, box, s)))
+        int width = 0, height = 0;
+        const bool new_size =
+            !sprite.empty() && shrunk_to_a_new_size(*o.image, sprite.id, box, s, width, height);
+        if (!sprite.empty() && (new_size || images_.would_decode(sprite.id)))
             to_decode_.push_back(sprite.id);
+        // Met before at another size: its pixels, if this frame takes them, stay for that copy.
+        if (new_size && gathering_later_) later_sizes_.push_back({sprite.id, width, height});
     }
     const Sprite& particle = o.particles ? o.particles->settings.sprite : Sprite{};
     if (o.particles && !particle.empty() && images_.would_decode(particle.id))
@@ -185,7 +189,7 @@ void ScenePainter::gather_images(const SceneObject& o, const Box& box, const Sta
 // Art met before but drawn here at a size it has no copy of decodes again (a portrait of the
 // main screen in a list).
 bool ScenePainter::shrunk_to_a_new_size(const Image& im, const std::string& id, const Box& box,
-                                        const State& s) const {
+                                        const State& s, int& w, int& h) const {
     const ImageInfo* image = images_.known(id);
     if (!image || !image->usable || (im.sliced && !image->insets.empty())) return false;
     const Box drawn =
@@ -193,7 +197,6 @@ bool ScenePainter::shrunk_to_a_new_size(const Image& im, const std::string& id, 
             ? fitted(box, static_cast<float>(image->width) / static_cast<float>(image->height))
             : box;
     PixelRect r;
-    int w = 0, h = 0;
     return shrunk_size(*image, s.m, drawn, r, w, h) && images_.would_decode(id, w, h);
 }
 

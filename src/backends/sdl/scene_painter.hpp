@@ -90,7 +90,7 @@ private:
     void decode_where_moves_end(Scene& scene, const State& root);
     void gather_images(const SceneObject& o, const Box& box, const State& s);
     bool shrunk_to_a_new_size(const Image& im, const std::string& id, const Box& box,
-                              const State& s) const;
+                              const State& s, int& width, int& height) const;
     bool shrunk_size(const ImageInfo& image, const Affine& m, const Box& box, PixelRect& r, int& w,
                      int& h) const;
     int fitting_size(const TextElement& t, int size, float width, const TextKey* drawn = nullptr);
@@ -210,6 +210,8 @@ private:
     bool may_stop_for_new_art_ = false; // this walk stops at art that would decode
     bool met_new_art_ = false;          // ...and it did
     bool gathering_ = false;            // walking only to find images to decode ahead
+    bool gathering_later_ = false;      // ... where the scene's movements end
+    std::vector<ImageCache::Size> later_sizes_;
     std::vector<std::string> to_decode_;
     std::uint64_t moves_seen_ = 0; // the scene's movements started, as last looked at
     const Scene* moves_scene_ = nullptr;

@@ -318,8 +318,8 @@ TEST(WindowImages, ArtAMenuSlidesInWithIsDecodedFromTheSlidesFirstFrame) {
 
 // With every texture let go (a renderer reset), the shop's slide draws the main screen's art
 // again on its first frame as well: a portrait taken from the threads for the main screen and
-// shown smaller in the shop a few frames later keeps its pixels until then, not decoding again
-// on the game's thread.
+// shown smaller in the shop a few frames later keeps its pixels until then (and only until
+// then), not decoding again on the game's thread.
 TEST(WindowImages, ArtTakenForTheSlidesFirstFrameIsNotDecodedAgainLaterInTheSlide) {
     test::WindowGame w;
     w.frames(3);
@@ -327,7 +327,11 @@ TEST(WindowImages, ArtTakenForTheSlidesFirstFrameIsNotDecodedAgainLaterInTheSlid
     w.front().painter().renderer_reset(true);
     const std::size_t decodes = images.decodes();
     w.play().press("levelMenu_c");
-    w.frames(static_cast<int>(menumanager::kSlideSeconds * 60) + 2);
+    const int slide = static_cast<int>(menumanager::kSlideSeconds * 60);
+    w.frames(slide - 4);
+    // Pixels kept for a smaller copy go once it is made, not when the slide ends.
+    EXPECT_LE(images.large_decoded_bytes(), 512u * 512 * 4) << "decoded art held through the slide";
+    w.frames(6);
     EXPECT_EQ(images.decodes(), decodes) << "the slide decoded art on the game's thread";
     EXPECT_EQ(images.large_decoded_bytes(), 0u) << "large art stayed decoded after the slide";
 }
