@@ -120,8 +120,12 @@ def build_blank(folder):
 class Xserver:
     def __init__(self):
         read, write = os.pipe()
+        # -noreset, as a desktop's server never resets between programs: else it resets as each
+        # program's last client leaves, a program connecting meanwhile may find no display, and
+        # one connecting at once (the blank window) waits through the reset (~28 ms a start).
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", SCREEN, "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=(write,), stderr=subprocess.DEVNULL)
         os.close(write)
         with os.fdopen(read) as f:
