@@ -37,6 +37,12 @@ bool large(const ImageInfo& image) {
     return static_cast<long long>(image.width) * image.height >= 256 * 256;
 }
 
+// A copy made here is blended as it is drawn, and drawn at its own size: sampled nearest.
+void drawn_one_to_one(SDL_Texture* copy) {
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(copy, SDL_ScaleModeNearest);
+}
+
 SDL_Surface* blank(int w, int h) {
     return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
 }
@@ -282,8 +288,7 @@ SDL_Texture* ImageCache::shrunk(const std::string& sprite_id, int width, int hei
     // paint goes on to the rest of its art meanwhile, and the copy is made once the walk is done.
     if (painting_ && !e.pixels && decoder_ && decoder_->pending(e.file))
         if ((copy.texture = readable_.reserved(width, height))) {
-            SDL_SetTextureBlendMode(copy.texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(copy.texture, SDL_ScaleModeNearest);
+            drawn_one_to_one(copy.texture);
             copy.bytes = std::size_t(width) * std::size_t(height) * 4;
             pending_.push_back({copy.texture, sprite_id});
             ++put_off_;
@@ -298,8 +303,7 @@ SDL_Texture* ImageCache::shrunk(const std::string& sprite_id, int width, int hei
         copy.texture = readable_.drawn(width, height, false,
                                        [p](SDL_Surface* into) { return shrink_into(p, into); });
         if (copy.texture) {
-            SDL_SetTextureBlendMode(copy.texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(copy.texture, SDL_ScaleModeNearest);
+            drawn_one_to_one(copy.texture);
             const Texels& texels = *readable_.find(copy.texture);
             made = texels.pixels;
             pitch = texels.pitch;
@@ -461,8 +465,7 @@ SDL_Texture* ImageCache::drawn_from(SDL_Texture* source, int width, int height,
     SDL_SetTextureScaleMode(source, mode);
     SDL_SetTextureBlendMode(source, blend);
     SDL_SetRenderTarget(renderer_, before);
-    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
+    drawn_one_to_one(made);
     return readable_.settle(made);
 }
 
@@ -488,8 +491,7 @@ SDL_Texture* ImageCache::copied_from(SDL_Texture* source, int width, int height,
         return copy_as_renderer(*texels, parts, colour, sampling, into);
     });
     if (!made) return nullptr;
-    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
+    drawn_one_to_one(made);
     return made;
 }
 
@@ -630,8 +632,7 @@ SDL_Texture* ImageCache::kept_panel(const Entry& e, const std::vector<SlicePart>
         return true;
     });
     if (!made) return nullptr;
-    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND); // as copied_from leaves a panel
-    SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
+    drawn_one_to_one(made);
     return made;
 }
 

@@ -316,23 +316,25 @@ SDL_Surface* surface_of(const Texels& texels) {
         texels.alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888);
 }
 
-// A scaled copy as the software renderer's blitter makes it, sampling the nearest texel or
-// blending the four nearest (only where nothing is tinted or faded: there SDL takes a longer way,
-// left to it).
+// Row `y` of a 32-bit surface.
+const std::uint32_t* row_of(const SDL_Surface* s, int y) {
+    return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                  static_cast<std::ptrdiff_t>(y) * s->pitch);
+}
+
 // Whether every pixel of `part` (inside 32-bit `s`) is `colour`, which it sets to the first.
 bool one_colour(const SDL_Surface* s, const SDL_Rect& part, Uint32& colour) {
-    const auto row = [s](int y) {
-        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                               static_cast<std::ptrdiff_t>(y) * s->pitch);
-    };
-    colour = row(part.y)[part.x];
+    colour = row_of(s, part.y)[part.x];
     for (int y = part.y; y < part.y + part.h; ++y)
-        if (!std::all_of(row(y) + part.x, row(y) + part.x + part.w,
+        if (!std::all_of(row_of(s, y) + part.x, row_of(s, y) + part.x + part.w,
                          [colour](Uint32 p) { return p == colour; }))
             return false;
     return true;
 }
 
+// A scaled copy as the software renderer's blitter makes it, sampling the nearest texel or
+// blending the four nearest (only where nothing is tinted or faded: there SDL takes a longer way,
+// left to it).
 bool stretch(SDL_Surface* from, SDL_Rect part, SDL_Surface* into, SDL_Rect to,
              SDL_ScaleMode sampling) {
     if (sampling == SDL_ScaleModeNearest) return SDL_BlitScaled(from, &part, into, &to) == 0;
@@ -495,14 +497,10 @@ bool halve(const SDL_Surface* from, SDL_Surface* to) {
         to->format->format != SDL_PIXELFORMAT_ARGB8888 || from->w != 2 * to->w ||
         from->h != 2 * to->h || to->w <= 0 || to->h <= 0 || SDL_MUSTLOCK(from) || SDL_MUSTLOCK(to))
         return false;
-    const auto row = [](const SDL_Surface* s, int y) {
-        return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
-                                                      static_cast<std::ptrdiff_t>(y) * s->pitch);
-    };
     for (int y = 0; y < to->h; ++y) {
-        const std::uint32_t* top = row(from, 2 * y);
-        const std::uint32_t* below = row(from, 2 * y + 1);
-        auto* out = const_cast<std::uint32_t*>(row(to, y));
+        const std::uint32_t* top = row_of(from, 2 * y);
+        const std::uint32_t* below = row_of(from, 2 * y + 1);
+        auto* out = const_cast<std::uint32_t*>(row_of(to, y));
         int x = 0;
 #ifdef __SSE2__
         const __m128i zero = _mm_setzero_si128();
