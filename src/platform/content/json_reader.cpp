@@ -262,18 +262,6 @@ bool JsonField::boolean() const {
     return node_->get<bool>();
 }
 
-Vec2 JsonField::vec2() const {
-    if (!node_->is_array() || node_->size() != 2) fail("expected two numbers [x, y]");
-    // A field of its own only for the fault naming the element: a layout reads thousands.
-    const auto coordinate = [this](std::size_t i) {
-        const Json& v = (*node_)[i];
-        if (v.is_number() && std::isfinite(v.get<double>()))
-            return static_cast<float>(v.get<double>());
-        return at(i).real();
-    };
-    return {coordinate(0), coordinate(1)};
-}
-
 namespace {
 
 int hex_digit(char c) {
@@ -340,6 +328,13 @@ bool read_plainly(const Json& v, Colour& out) {
 }
 
 } // namespace
+
+Vec2 JsonField::vec2() const {
+    if (!node_->is_array() || node_->size() != 2) fail("expected two numbers [x, y]");
+    // A field of its own only for the fault naming the element: a layout reads thousands.
+    if (Vec2 plain; read_plainly(*node_, plain)) return plain;
+    return {at(std::size_t{0}).real(), at(std::size_t{1}).real()};
+}
 
 Colour JsonField::colour() const {
     if (node_->is_string())
