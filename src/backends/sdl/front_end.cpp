@@ -7,7 +7,6 @@
 #include "platform/services/screen.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <thread>
 #include <utility>
 
@@ -69,12 +68,7 @@ SDL_Surface* kept_picture(ArtCache& art, const std::filesystem::path& file) {
     if (!kept) return nullptr;
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, facts->width, facts->height, 32,
                                                           SDL_PIXELFORMAT_ARGB8888);
-    if (!picture) return nullptr;
-    const auto* rows = static_cast<const Uint8*>(kept.pixels());
-    const std::size_t row = static_cast<std::size_t>(facts->width) * 4;
-    for (int y = 0; y < facts->height; ++y)
-        std::memcpy(static_cast<Uint8*>(picture->pixels) + std::size_t(y) * picture->pitch,
-                    rows + std::size_t(y) * row, row);
+    if (picture) copy_packed_rows(kept.pixels(), picture);
     return picture;
 }
 

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <utility>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -622,13 +621,8 @@ SDL_Texture* ImageCache::kept_panel(const Entry& e, const std::vector<SlicePart>
     if (!kept_ || e.file.empty() || !e.info.usable) return nullptr;
     const KeptPixels kept = kept_->panel(e.file, width, height, layout_of(parts));
     if (!kept) return nullptr;
-    const auto* rows = static_cast<const Uint8*>(kept.pixels());
-    SDL_Texture* made = readable_.drawn(width, height, false, [&](SDL_Surface* into) {
-        for (int y = 0; y < height; ++y)
-            std::memcpy(static_cast<Uint8*>(into->pixels) +
-                            static_cast<std::ptrdiff_t>(y) * into->pitch,
-                        rows + static_cast<std::ptrdiff_t>(y) * width * 4,
-                        static_cast<std::size_t>(width) * 4);
+    SDL_Texture* made = readable_.drawn(width, height, false, [&kept](SDL_Surface* into) {
+        copy_packed_rows(kept.pixels(), into);
         return true;
     });
     if (!made) return nullptr;

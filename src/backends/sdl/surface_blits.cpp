@@ -538,6 +538,14 @@ bool halve(const SDL_Surface* from, SDL_Surface* to) {
     return true;
 }
 
+void copy_packed_rows(const void* rows, SDL_Surface* into) {
+    const auto row = static_cast<std::size_t>(into->w) * 4;
+    for (int y = 0; y < into->h; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(into->pixels) +
+                        static_cast<std::ptrdiff_t>(y) * into->pitch,
+                    static_cast<const std::uint8_t*>(rows) + y * row, row);
+}
+
 bool ReadableTextures::draw_into(SDL_Texture* t, bool clear,
                                  const std::function<bool(SDL_Surface* into)>& draw) {
     int width = 0, height = 0;

@@ -137,6 +137,10 @@ bool blit(const PixelTarget& target, const Texels& texels, const SDL_Rect& from,
 // down), four pixels at a time; false, with nothing made, for other sizes or formats.
 bool halve(const SDL_Surface* from, SDL_Surface* to);
 
+// Rows of 32-bit pixels `into->w` wide laid end to end (as the art cache keeps them), copied into
+// `into` row by row.
+void copy_packed_rows(const void* rows, SDL_Surface* into);
+
 // A copy of `from` (inside a texture's texels) to `to` in another texture.
 struct CopyRects {
     SDL_Rect from;
